@@ -1,0 +1,40 @@
+# The two commands of the README: `make run` and `make test`.
+BUILD      ?= build
+TEST_BUILD ?= build-test
+JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
+
+.PHONY: all deps run test format clean
+
+all: run
+
+deps:
+	@sh scripts/setup-deps.sh
+
+$(BUILD)/build.ninja:
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDRAVIK_BUILD_TESTS=OFF
+
+# Builds the program and starts it on a fresh copy of the sample vehicle, so that
+# saving never changes examples/.
+run: deps $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS)
+	rm -rf $(BUILD)/sample && mkdir -p $(BUILD)/sample && cp examples/sample/* $(BUILD)/sample/
+	@if [ -x $(BUILD)/src/app/dravik ]; then \
+	  $(BUILD)/src/app/dravik $(BUILD)/sample/Dravik_Sample.eng; \
+	else \
+	  $(BUILD)/src/cli/dravik-cli check $(BUILD)/sample/Dravik_Sample.eng; \
+	fi
+
+# Builds everything with warnings as errors and the sanitizers, then runs every test.
+test: deps
+	cmake -S . -B $(TEST_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+	  -DDRAVIK_WERROR=ON -DDRAVIK_SANITIZE=ON
+	cmake --build $(TEST_BUILD) -j $(JOBS)
+	cd $(TEST_BUILD) && QT_QPA_PLATFORM=offscreen DBUS_SESSION_BUS_ADDRESS=disabled: \
+	  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  ctest --output-on-failure -j $(JOBS)
+
+format:
+	find src tests bench fuzz -name '*.h' -o -name '*.cpp' | xargs clang-format -i
+
+clean:
+	rm -rf $(BUILD) $(TEST_BUILD)

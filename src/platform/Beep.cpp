@@ -1,0 +1,21 @@
+#include "platform/Beep.h"
+
+#include <utility>
+
+namespace dravik {
+namespace {
+BeepHook& Hook() {
+  static BeepHook hook;
+  return hook;
+}
+}  // namespace
+
+void MessageBeep(BeepKind kind) {
+  if (Hook()) {
+    Hook()(kind);
+  }
+}
+
+BeepHook SetBeepHook(BeepHook hook) { return std::exchange(Hook(), std::move(hook)); }
+
+}  // namespace dravik

@@ -1,0 +1,332 @@
+#include "platform/Files.h"
+
+#if !defined(_WIN32)
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <random>
+#include <utility>
+#include <vector>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/Errors.h"
+
+namespace dravik {
+namespace {
+
+FileFaultHook& FaultHook() {
+  static FileFaultHook hook;
+  return hook;
+}
+
+bool Faulted(FileStep step, const std::string& path) {
+  return FaultHook() && FaultHook()(step, path);
+}
+
+// Closes a descriptor when it leaves scope.
+class Fd {
+ public:
+  explicit Fd(int fd) : fd_(fd) {}
+  ~Fd() { Close(); }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  int Get() const { return fd_; }
+  bool Close() {
+    if (fd_ < 0) {
+      return true;
+    }
+    const int rc = ::close(std::exchange(fd_, -1));
+    return rc == 0;
+  }
+
+ private:
+  int fd_;
+};
+
+bool WriteAll(int fd, std::string_view bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      return false;
+    }
+    if (n == 0) {
+      return false;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+std::string TempName(const std::string& path) {
+  static std::mt19937_64 rng{std::random_device{}()};
+  char buf[32];
+  std::snprintf(buf, sizeof buf, ".%08llx.tmp",
+                static_cast<unsigned long long>(rng() & 0xFFFFFFFFull));
+  return FolderPart(path) + "." + NamePart(path) + buf;
+}
+
+void SyncFolder(const std::string& path) {
+  std::string folder = FolderPart(path);
+  if (folder.empty()) {
+    folder = ".";
+  }
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0) {
+    ::fsync(fd);
+    ::close(fd);
+  }
+}
+
+// Copies `from` to a new file `to`; fails when `to` exists.
+bool CopyNoReplace(const std::string& from, const std::string& to) {
+  Fd in(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
+  if (in.Get() < 0) {
+    return false;
+  }
+  struct stat st{};
+  const mode_t mode = ::fstat(in.Get(), &st) == 0 ? (st.st_mode & 07777) : 0644;
+  Fd out(::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
+  if (out.Get() < 0) {
+    return false;
+  }
+  std::vector<char> buf(1 << 16);
+  for (;;) {
+    const ssize_t n = ::read(in.Get(), buf.data(), buf.size());
+    if (n < 0 && errno == EINTR) {
+      continue;
+    }
+    if (n < 0 || !WriteAll(out.Get(), std::string_view(buf.data(), static_cast<std::size_t>(
+                                                                     n < 0 ? 0 : n)))) {
+      ::unlink(to.c_str());
+      return false;
+    }
+    if (n == 0) {
+      break;
+    }
+  }
+  if (::fsync(out.Get()) != 0 || !out.Close()) {
+    ::unlink(to.c_str());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool FileExists(const std::string& path) {
+  struct stat st{};
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool PathExists(const std::string& path) {
+  struct stat st{};
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+std::string GetCurrentFolder() {
+  std::vector<char> buf(4096);
+  for (;;) {
+    if (::getcwd(buf.data(), buf.size()) != nullptr) {
+      return std::string(buf.data());
+    }
+    if (errno != ERANGE) {
+      return ".";
+    }
+    buf.resize(buf.size() * 2);
+  }
+}
+
+bool SetCurrentFolder(const std::string& folder) { return ::chdir(folder.c_str()) == 0; }
+
+bool IsFolderSeparator(char c) { return c == '/' || c == '\\'; }
+
+char FolderSeparator() { return '/'; }
+
+std::string FolderPart(std::string_view path) {
+  for (std::size_t i = path.size(); i > 0; --i) {
+    if (IsFolderSeparator(path[i - 1])) {
+      return std::string(path.substr(0, i));
+    }
+  }
+  return {};
+}
+
+std::string NamePart(std::string_view path) {
+  for (std::size_t i = path.size(); i > 0; --i) {
+    if (IsFolderSeparator(path[i - 1])) {
+      return std::string(path.substr(i));
+    }
+  }
+  return std::string(path);
+}
+
+std::vector<std::string> FolderEntries(const std::string& folder) {
+  std::vector<std::string> names;
+  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (dir == nullptr) {
+    return names;
+  }
+  while (const dirent* e = ::readdir(dir)) {
+    const std::string_view n(e->d_name);
+    if (n != "." && n != "..") {
+      names.emplace_back(n);
+    }
+  }
+  ::closedir(dir);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::optional<std::string> FindFileIgnoringCase(const std::string& folder,
+                                                const std::string& name) {
+  if (FileExists(folder + name)) {
+    return name;
+  }
+  auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
+  for (const std::string& entry : FolderEntries(folder)) {
+    if (entry.size() == name.size() &&
+        std::equal(entry.begin(), entry.end(), name.begin(),
+                   [&](char a, char b) { return lower(a) == lower(b); }) &&
+        FileExists(folder + entry)) {
+      return entry;
+    }
+  }
+  return std::nullopt;
+}
+
+bool MoveFileNoReplace(const std::string& from, const std::string& to) {
+  // rename() would silently replace an existing target; a hard link fails instead.
+  // Where links are not supported, fall back to a check and rename, which can race.
+  if (::link(from.c_str(), to.c_str()) == 0) {
+    if (::unlink(from.c_str()) != 0) {
+      ::unlink(to.c_str());
+      return false;
+    }
+    return true;
+  }
+  if (errno == EEXIST) {
+    return false;
+  }
+  if (errno == EPERM || errno == ENOTSUP || errno == EOPNOTSUPP || errno == EXDEV) {
+    if (PathExists(to) || !FileExists(from)) {
+      return false;
+    }
+    return ::rename(from.c_str(), to.c_str()) == 0;
+  }
+  return false;
+}
+
+std::string ReadWholeFile(const std::string& path) {
+  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  struct stat st{};
+  if (fd.Get() < 0 || ::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    throw FileError("Cannot open file " + path);
+  }
+  std::string bytes;
+  bytes.resize(static_cast<std::size_t>(st.st_size));
+  std::size_t done = 0;
+  for (;;) {
+    if (done == bytes.size()) {
+      bytes.resize(bytes.size() + 4096);  // the file may have grown
+    }
+    const ssize_t n = ::read(fd.Get(), bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      throw FileError("Cannot open file " + path);
+    }
+    if (n == 0) {
+      break;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  bytes.resize(done);
+  return bytes;
+}
+
+void WriteWholeFile(const std::string& path, std::string_view bytes) {
+  if (Faulted(FileStep::CreateTemp, path)) {
+    throw FileError("Cannot create file " + path);
+  }
+  Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+  if (fd.Get() < 0) {
+    throw FileError("Cannot create file " + path);
+  }
+  if (Faulted(FileStep::Write, path) || !WriteAll(fd.Get(), bytes) || !fd.Close()) {
+    throw FileError("Stream write error");
+  }
+}
+
+FileFaultHook SetFileFaultHook(FileFaultHook hook) {
+  return std::exchange(FaultHook(), std::move(hook));
+}
+
+bool ReplaceFileSafely(const std::string& path, std::string_view bytes,
+                       const std::string& backupPath) {
+  struct stat st{};
+  mode_t mode = 0644;
+  if (::stat(path.c_str(), &st) == 0) {
+    if (!S_ISREG(st.st_mode)) {
+      throw FileError("Cannot create file " + path + " (it is not a file)");
+    }
+    mode = st.st_mode & 07777;
+  }
+
+  const std::string temp = TempName(path);
+  if (Faulted(FileStep::CreateTemp, temp)) {
+    throw FileError("Cannot create file " + path);
+  }
+  Fd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+  if (fd.Get() < 0) {
+    throw FileError("Cannot create file " + path);
+  }
+  auto fail = [&](const std::string& message) {
+    fd.Close();
+    ::unlink(temp.c_str());
+    throw FileError(message);
+  };
+  if (Faulted(FileStep::Write, temp) || !WriteAll(fd.Get(), bytes)) {
+    fail("Cannot write file " + path);
+  }
+  ::fchmod(fd.Get(), mode);
+  if (Faulted(FileStep::Sync, temp) || ::fsync(fd.Get()) != 0 || !fd.Close()) {
+    fail("Cannot write file " + path);
+  }
+
+  bool backedUp = false;
+  if (!backupPath.empty() && !PathExists(backupPath) && FileExists(path)) {
+    if (Faulted(FileStep::Backup, backupPath)) {
+      fail("Cannot create backup file " + backupPath);
+    }
+    if (::link(path.c_str(), backupPath.c_str()) == 0) {
+      backedUp = true;
+    } else if (errno == EEXIST) {
+      backedUp = false;  // made since the check: leave it alone
+    } else if (CopyNoReplace(path, backupPath)) {
+      backedUp = true;
+    } else if (!PathExists(backupPath)) {
+      fail("Cannot create backup file " + backupPath);
+    }
+  }
+
+  if (Faulted(FileStep::Replace, path) || ::rename(temp.c_str(), path.c_str()) != 0) {
+    ::unlink(temp.c_str());
+    throw FileError("Cannot replace file " + path);
+  }
+  SyncFolder(path);
+  return backedUp;
+}
+
+}  // namespace dravik
+
+#endif  // !_WIN32

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dravik {
+
+// True when a regular file (not a folder) of this name exists.
+bool FileExists(const std::string& path);
+
+// True when anything (file, folder, link) of this name exists.
+bool PathExists(const std::string& path);
+
+// The process's current folder, without a trailing separator.
+std::string GetCurrentFolder();
+
+// Makes the folder the current one; false when that failed.
+bool SetCurrentFolder(const std::string& folder);
+
+// True for a character that ends the folder part of a path: "/" and "\" (and ":" on
+// Windows).
+bool IsFolderSeparator(char c);
+
+// The separator the platform puts after a folder.
+char FolderSeparator();
+
+// Everything up to and including the last folder separator; "" when there is none.
+std::string FolderPart(std::string_view path);
+
+// Everything after the last folder separator.
+std::string NamePart(std::string_view path);
+
+// The names in the folder ("" = the current folder), without "." and "..", sorted by
+// their bytes; empty when the folder cannot be read.
+std::vector<std::string> FolderEntries(const std::string& folder);
+
+// A regular file in the folder whose name equals `name` ignoring ASCII case: the exact
+// name when it exists, else the first such name in byte order; nullopt when none.
+std::optional<std::string> FindFileIgnoringCase(const std::string& folder,
+                                                const std::string& name);
+
+// Moves a file to a new name. Fails, replacing nothing, when the new name exists.
+bool MoveFileNoReplace(const std::string& from, const std::string& to);
+
+// Reads the whole file. Throws FileError "Cannot open file %s" when it cannot be opened
+// or read.
+std::string ReadWholeFile(const std::string& path);
+
+// Creates or empties the file and writes the bytes. Throws FileError "Cannot create file
+// %s" when it cannot be created, "Stream write error" when not every byte was written.
+void WriteWholeFile(const std::string& path, std::string_view bytes);
+
+// The steps of a safe replacement that a test can make fail.
+enum class FileStep { CreateTemp, Write, Sync, Backup, Replace };
+
+// A fault hook: called before each step with the path it works on; returning true makes
+// the step fail as if the system had refused it. Returns the previous hook.
+using FileFaultHook = std::function<bool(FileStep step, const std::string& path)>;
+FileFaultHook SetFileFaultHook(FileFaultHook hook);
+
+// Replaces the content of `path` so that at every moment the file exists under its own
+// name with either its old or its new content:
+//   1. the bytes go to a new temporary file in the same folder, flushed to disk;
+//   2. when `backupPath` is not empty and no file or folder of that name exists, the file
+//      as it stands is kept under that name (a hard link, or a copy where links fail);
+//      an existing backup name is left alone;
+//   3. the temporary file is renamed over `path`.
+// Throws FileError naming the file on any failure; the temporary file is removed then.
+// Returns true when a backup was made.
+bool ReplaceFileSafely(const std::string& path, std::string_view bytes,
+                       const std::string& backupPath);
+
+}  // namespace dravik
