@@ -1,5 +1,7 @@
 #include "vehicle/SplitTokens.h"
 
+#include <cstdint>
+
 namespace dravik {
 
 namespace {
@@ -10,15 +12,27 @@ constexpr char kNul = '\0';
 constexpr char kApostrophe = '\'';
 constexpr char kDoubleQuote = '"';
 
-// The sets hold a handful of characters, so a plain loop beats a table built per call.
-bool Holds(std::string_view set, char c) {
-  for (const char s : set) {
-    if (s == c) {
-      return true;
+// A set of byte values, built per call: a few bit operations make every later test one
+// shift, where a search of the set's string per character would not.
+class ByteSet {
+ public:
+  void Add(char c) {
+    const auto b = static_cast<unsigned char>(c);
+    bits_[b >> 6] |= std::uint64_t{1} << (b & 63);
+  }
+  void Add(std::string_view chars) {
+    for (const char c : chars) {
+      Add(c);
     }
   }
-  return false;
-}
+  bool Holds(char c) const {
+    const auto b = static_cast<unsigned char>(c);
+    return ((bits_[b >> 6] >> (b & 63)) & 1) != 0;
+  }
+
+ private:
+  std::uint64_t bits_[4] = {};
+};
 
 char RaiseAscii(char c) {
   return (c >= 'a' && c <= 'z') ? static_cast<char>(c - ('a' - 'A')) : c;
@@ -29,24 +43,30 @@ char RaiseAscii(char c) {
 bool NextToken(std::string_view text, std::size_t& pos, const SeparatorSet& set, Token& token) {
   const std::size_t size = text.size();
   std::size_t p = pos;
+  ByteSet skipped;  // in front of a token
+  skipped.Add(set.whitespace);
+  skipped.Add(kCR);
+  skipped.Add(kLF);
+  ByteSet enders;  // outside a quote run; the quotes themselves are tested first
+  enders.Add(set.separators);
+  enders.Add(kCR);
+  enders.Add(kLF);
+  enders.Add(kNul);
   for (;;) {
     // Whitespace is skipped only in front of a token; after its characters it is taken.
-    while (p < size && (text[p] == kCR || text[p] == kLF || Holds(set.whitespace, text[p]))) {
+    while (p < size && skipped.Holds(text[p])) {
       ++p;
     }
     const std::size_t start = p;
     char run = kNul;  // the quote that opened the current run
     for (; p < size; ++p) {
       const char c = text[p];
-      if (c == kNul) {
-        break;
-      }
       if (c == kApostrophe || c == kDoubleQuote) {
         // The same quote closes the run; the other one opens a run or switches to itself.
         run = (run == c) ? kNul : c;
         continue;
       }
-      if (run == kNul && (c == kCR || c == kLF || Holds(set.separators, c))) {
+      if (c == kNul || (run == kNul && enders.Holds(c))) {
         break;
       }
     }
