@@ -1,6 +1,9 @@
 #include "vehicle/MaskComments.h"
 
 #include <cstddef>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 #include <string_view>
@@ -270,6 +273,38 @@ TEST(MaskComments, FindsATriggerAtEveryOffsetOfALongRun) {
     std::string expected(offset, 'a');
     expected += " #  \r\n" + std::string(40, 'b') + " Skip (   )\r\n";
     ASSERT_EQ(Masked(text), expected) << "offset " << offset;
+  }
+}
+
+TEST(MaskComments, BlanksTheCommentsOfTheRealEngineAndKeepsItsRecords) {
+  namespace fs = std::filesystem;
+  const fs::path file = fs::path(DRAVIK_CORPUS) / "Blender_MSTS_ORTS_Exporter" /
+                        "MstsExporterDocumentation" / "MSTSExporter Examples" / "Loco" / "MSTS" /
+                        "LPS-l1.eng";
+  if (!fs::exists(file)) {
+    GTEST_SKIP() << "corpus not present";
+  }
+  std::ifstream in(file, std::ios::binary);
+  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  // The file is UTF-16 LE with a byte-order mark and holds ASCII only.
+  ASSERT_GE(bytes.size(), 2u);
+  std::string text;
+  for (std::size_t i = 2; i + 1 < bytes.size(); i += 2) {
+    ASSERT_EQ(bytes[i + 1], '\0');
+    text += bytes[i];
+  }
+  const std::string masked = Masked(text);
+  ASSERT_EQ(masked.size(), text.size());
+  EXPECT_EQ(masked, ReferenceMask(text));
+  for (const std::string_view record :
+       {"WagonShape ( LPS-L1.s )", "Size ( 3.162577m 4.614378m  11.364 )",
+        "CentreOfGravity ( 0m 2.333989m 0m )",
+        "InertiaTensor ( Box ( 3.162577m 4.614378m 11.07m ) )", "Mass ( 54.432t )"}) {
+    EXPECT_NE(masked.find(record), std::string::npos) << record;
+  }
+  for (const std::string_view comment : {"wacampbell", "metric tons", "FCALC"}) {
+    EXPECT_NE(text.find(comment), std::string::npos) << comment;
+    EXPECT_EQ(masked.find(comment), std::string::npos) << comment;
   }
 }
 
