@@ -82,7 +82,9 @@ TEST_F(Reading, SizeRecordFormsGiveTheirNumbersOrTheRightMessage) {
       {"Size ( 70000 4.5 18.4 )", "65535", "4.5", "18.4", ""},
       {"Size ( 3.2m\t4.5 18.4 )", "3.2", "4.5", "18.4", ""},
       {"Size ( 10ft 14ft 60ft )", "0", "0", "0", kInvalidNumbers},
-      {"Size ( 3.2\t4.5 18.4 )", "0", "0", "0", kInvalidNumbers},
+      // 3.2, the TAB and 4.5 form one token, which leaves too few numbers.
+      {"Size ( 3.2\t4.5 18.4 )", "0", "0", "0", kNotValid},
+      {"Size ( 3.2\t4.5 18.4 20 )", "0", "0", "0", kInvalidNumbers},
       {"Size ( 3.2 4.5 )", "0", "0", "0", kNotValid},
       // Size with a TAB after it is one token "Size\t": no record, and no error.
       {"Size\t( 3.2 4.5 18.4 )", "0", "0", "0", ""},
