@@ -110,6 +110,7 @@ TEST_F(NumbersTest, TextToNumberAcceptsEveryFormOfTheGrammar) {
       {"1e4000", 1e4000L},
       {"1.18973149535723176502e4932", LDBL_MAX},
       {"1e-6000", 0},  // too small to hold is zero, not an error
+      {"-1e-4960", 0},
       {"0e99999999999999999999", 0},
   };
   for (const ParseCase& c : cases) {
