@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -33,14 +34,24 @@ std::string FolderPart(std::string_view path);
 // Everything after the last folder separator.
 std::string NamePart(std::string_view path);
 
+// What identifies one version of a file: its size, modification time and file number.
+struct FileIdentity {
+  std::int64_t size = 0;
+  std::int64_t mtimeNs = 0;
+  std::uint64_t inode = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
+// The identity of a regular file; nullopt when there is none of that name.
+std::optional<FileIdentity> StatFile(const std::string& path);
+
 // The names in the folder ("" = the current folder), without "." and "..", sorted by
 // their bytes; empty when the folder cannot be read.
 std::vector<std::string> FolderEntries(const std::string& folder);
 
 // A regular file in the folder whose name equals `name` ignoring ASCII case: the exact
 // name when it exists, else the first such name in byte order; nullopt when none.
-std::optional<std::string> FindFileIgnoringCase(const std::string& folder,
-                                                const std::string& name);
+std::optional<std::string> FindFileIgnoringCase(const std::string& folder, const std::string& name);
 
 // Moves a file to a new name. Fails, replacing nothing, when the new name exists.
 bool MoveFileNoReplace(const std::string& from, const std::string& to);
