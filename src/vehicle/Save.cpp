@@ -1,3 +1,5 @@
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -94,6 +96,47 @@ void WriteLines(TUnicodeStringList& list, const LineUpdates& updates, const std:
   }
 }
 
+// The backup name to write the file with, or nullopt when the user declined to overwrite
+// a file that another program changed (or removed) since it was opened or last saved.
+// The other program's version is kept as the backup: under the name chosen at open when
+// that is free, else under the next free numbered name, as the one at open holds the
+// file as it was opened.
+std::optional<std::string> BackupForWrite(Prompts& prompts, const std::string& fileName,
+                                          const FileStamp& stamp, const std::string& backupName,
+                                          std::int32_t backupCounter) {
+  if (!stamp) {
+    return backupName;
+  }
+  const FileStamp now = StatFile(fileName);
+  if (now == stamp) {
+    return backupName;
+  }
+  if (!now) {
+    if (PathExists(fileName)) {
+      return backupName;  // no longer a file: the write fails with its own message
+    }
+    if (!AskYesNo(prompts, fileName + " was removed by another program since it was opened.\r\n"
+                                      "Press Yes to write it again.")) {
+      return std::nullopt;
+    }
+    return backupName;
+  }
+  if (!AskYesNo(prompts, fileName + " was changed by another program since it was opened.\r\n"
+                                    "Press Yes to overwrite it; its present content is kept as "
+                                    "the backup.")) {
+    return std::nullopt;
+  }
+  if (!PathExists(backupName)) {
+    return backupName;
+  }
+  for (std::uint32_t n = static_cast<std::uint32_t>(backupCounter) + 1;; ++n) {
+    std::string name = fileName + "." + std::to_string(n) + ".bak";
+    if (!PathExists(name)) {
+      return name;
+    }
+  }
+}
+
 }  // namespace
 
 void FilePair::FileSave() {
@@ -151,13 +194,26 @@ void FilePair::FileSave() {
 
   // A side's flag is cleared only once its file is written: after a failure the change
   // stays savable and the next save tries again.
+  // A declined overwrite ends the save there, silently, as a declined question does.
   if (CarChanged) {
-    WriteLines(CarLines, carUpdates, CarFileName, CarBackupName);
+    const auto backup =
+        BackupForWrite(prompts_, CarFileName, CarStamp, CarBackupName, BackupCounter);
+    if (!backup) {
+      return;
+    }
+    WriteLines(CarLines, carUpdates, CarFileName, *backup);
     CarChanged = false;
+    CarStamp = StatFile(CarFileName);
   }
   if (BoxChanged) {
-    WriteLines(BoxLines, boxUpdates, ShapeFileName, ShapeBackupName);
+    const auto backup =
+        BackupForWrite(prompts_, ShapeFileName, ShapeStamp, ShapeBackupName, BackupCounter);
+    if (!backup) {
+      return;
+    }
+    WriteLines(BoxLines, boxUpdates, ShapeFileName, *backup);
     BoxChanged = false;
+    ShapeStamp = StatFile(ShapeFileName);
   }
 
   Commands.SetSaveCommands(false);
