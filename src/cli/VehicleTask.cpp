@@ -57,7 +57,9 @@ SaveOutcome Save(FilePair& pair, Prompts& prompts) {
 
 }  // namespace
 
-bool IsEditableField(FieldId id) { return FieldSide(id) != Side::Derived; }
+bool IsEditableField(FieldId id) {
+  return FieldSide(id) != Side::Derived;
+}
 
 VehicleReport RunVehicle(const std::string& path, const TaskOptions& options) {
   CliPrompts prompts(path, options.yes);
