@@ -23,12 +23,28 @@ struct CarRecords {
   std::string inertia = "InertiaTensor ( Box ( 3m 4m 18m ) )";
   std::string gravity = "CentreOfGravity ( 0m 1.6m 0m )";
   std::string extra;  // more lines, each ending in CR LF
+
+  // Each replaces one record ("" leaves it out).
+  CarRecords& Shape(std::string text) { return Set(shape, std::move(text)); }
+  CarRecords& Size(std::string text) { return Set(size, std::move(text)); }
+  CarRecords& Inertia(std::string text) { return Set(inertia, std::move(text)); }
+  CarRecords& Gravity(std::string text) { return Set(gravity, std::move(text)); }
+  CarRecords& Extra(std::string text) { return Set(extra, std::move(text)); }
+
+ private:
+  CarRecords& Set(std::string& member, std::string text) {
+    member = std::move(text);
+    return *this;
+  }
 };
 
 // An engine file as MSTS writes them: header, a Wagon block with the records.
 std::string CarText(const CarRecords& records);
+// The bounding box of a shape 3 wide, 4 high and 18 long.
+inline constexpr const char* kBoxRecord = "ESD_Bounding_Box ( -1.5 0.2 -9 1.5 4.2 9 )";
+
 // A shape descriptor with the bounding box record; "" for none.
-std::string BoxText(const std::string& box = "ESD_Bounding_Box ( -1.5 0.2 -9 1.5 4.2 9 )");
+std::string BoxText(const std::string& box = kBoxRecord);
 
 // Files and folders in a fresh temporary folder, and the two ways to run dravik-cli:
 // in this process through its library, and as the real program.
@@ -36,10 +52,10 @@ class CliFixture : public ::testing::Test {
  protected:
   ~CliFixture() override;
 
-  // Writes name (engine or wagon file) and its shape descriptor in the same folder.
-  // Returns the engine file's path.
+  // Writes name (engine or wagon file) and, unless `box` is "", its shape descriptor in
+  // the same folder with that bounding box record. Returns the engine file's path.
   std::string WriteVehicle(const std::string& name, const CarRecords& records = {},
-                           const std::string& box = BoxText(), bool utf16 = true);
+                           const std::string& box = kBoxRecord, bool utf16 = true);
 
   // Runs the command line in this process.
   CliResult Cli(const std::vector<std::string>& args, bool errIsTerminal = false);
