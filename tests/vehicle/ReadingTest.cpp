@@ -30,6 +30,17 @@ std::string CarText(const std::string& records) {
          ")\r\n";
 }
 
+// Opens the pair of the engine/wagon file; returns the error message, or "" on success.
+std::string TryOpen(FilePair& pair, const std::string& carPath) {
+  pair.CarFileName = carPath;
+  try {
+    pair.OpenFiles();
+  } catch (const ProgramError& e) {
+    return e.what();
+  }
+  return "";
+}
+
 class Reading : public ::testing::Test {
  protected:
   void TearDown() override { SetDecimalSeparatorOverride(std::nullopt); }
@@ -41,13 +52,7 @@ class Reading : public ::testing::Test {
     if (!box.empty()) {
       dir.Write("a.sd", utf16 ? Utf16File(box) : box);
     }
-    pair.CarFileName = dir.Path(carName);
-    try {
-      pair.OpenFiles();
-    } catch (const ProgramError& e) {
-      return e.what();
-    }
-    return "";
+    return TryOpen(pair, dir.Path(carName));
   }
 
   std::string Text(FieldId id) const { return pair.Field(id).Text(); }
@@ -82,7 +87,9 @@ TEST_F(Reading, SizeRecordFormsGiveTheirNumbersOrTheRightMessage) {
       {"Size ( 70000 4.5 18.4 )", "65535", "4.5", "18.4", ""},
       {"Size ( 3.2m\t4.5 18.4 )", "3.2", "4.5", "18.4", ""},
       {"Size ( 10ft 14ft 60ft )", "0", "0", "0", kInvalidNumbers},
-      {"Size ( 3.2\t4.5 18.4 )", "0", "0", "0", kInvalidNumbers},
+      // 3.2, the TAB and 4.5 form one token, which leaves too few numbers.
+      {"Size ( 3.2\t4.5 18.4 )", "0", "0", "0", kNotValid},
+      {"Size ( 3.2\t4.5 18.4 20 )", "0", "0", "0", kInvalidNumbers},
       {"Size ( 3.2 4.5 )", "0", "0", "0", kNotValid},
       // Size with a TAB after it is one token "Size\t": no record, and no error.
       {"Size\t( 3.2 4.5 18.4 )", "0", "0", "0", ""},
@@ -99,13 +106,7 @@ TEST_F(Reading, SizeRecordFormsGiveTheirNumbersOrTheRightMessage) {
       d.Write("a.eng", utf16 ? Utf16File(CarText(std::string(c.line) + "\r\n"))
                              : CarText(std::string(c.line) + "\r\n"));
       d.Write("a.sd", utf16 ? Utf16File(kBox) : std::string(kBox));
-      fresh.CarFileName = d.Path("a.eng");
-      std::string error;
-      try {
-        fresh.OpenFiles();
-      } catch (const ProgramError& e) {
-        error = e.what();
-      }
+      const std::string error = TryOpen(fresh, d.Path("a.eng"));
       EXPECT_EQ(error, c.error);
       EXPECT_EQ(fresh.Field(FieldId::CarSizeX).Text(), c.x);
       EXPECT_EQ(fresh.Field(FieldId::CarSizeY).Text(), c.y);
@@ -228,13 +229,7 @@ TEST_F(Reading, TheShapeDescriptorIsFoundInTheCarsFolderOnly) {
     d.Write("a.eng",
             Utf16File(std::string("Wagon ( a\r\n\t") + c.line + "\r\n\tSize ( 1 2 3 )\r\n)\r\n"));
     d.Write(c.sdName, Utf16File(kBox));
-    fresh.CarFileName = d.Path("a.eng");
-    std::string error;
-    try {
-      fresh.OpenFiles();
-    } catch (const ProgramError& e) {
-      error = e.what();
-    }
+    const std::string error = TryOpen(fresh, d.Path("a.eng"));
     if (c.ok) {
       EXPECT_EQ(error, "");
       EXPECT_EQ(fresh.ShapeFileName, d.Path(c.sdName));
@@ -246,17 +241,7 @@ TEST_F(Reading, TheShapeDescriptorIsFoundInTheCarsFolderOnly) {
 }
 
 TEST_F(Reading, AMissingOrEmptyCarFileIsNotValid) {
-  pair.CarFileName = dir.Path("none.eng");
-  EXPECT_THROW(
-      {
-        try {
-          pair.OpenFiles();
-        } catch (const ProgramError& e) {
-          EXPECT_STREQ(e.what(), kNotValid);
-          throw;
-        }
-      },
-      ProgramError);
+  EXPECT_EQ(TryOpen(pair, dir.Path("none.eng")), kNotValid);
   EXPECT_EQ(Open(""), kNotValid);
   ExpectCleared();
   EXPECT_FALSE(pair.Commands.Enabled(Command::SpeedButtonDisplay));
@@ -265,13 +250,7 @@ TEST_F(Reading, AMissingOrEmptyCarFileIsNotValid) {
 
 TEST_F(Reading, AWrongExtensionFailsBeforeReadingAndKeepsTheFolder) {
   dir.Write("a.txt", "x");
-  pair.CarFileName = dir.Path("a.txt");
-  try {
-    pair.OpenFiles();
-    FAIL() << "no error";
-  } catch (const ProgramError& e) {
-    EXPECT_STREQ(e.what(), "Can only open .eng and .wag files.");
-  }
+  EXPECT_EQ(TryOpen(pair, dir.Path("a.txt")), "Can only open .eng and .wag files.");
   EXPECT_EQ(pair.WorkFolder, dir.Folder() + "/");
   EXPECT_EQ(pair.CarFileName, dir.Path("a.txt"));
   EXPECT_EQ(pair.Caption(), "Dravik");
@@ -313,8 +292,7 @@ TEST_F(Reading, BackupNamesShareTheFirstSuffixFreeForBothFiles) {
     for (const char* name : c.existing) {
       d.Write(name, "old");
     }
-    fresh.CarFileName = d.Path("a.eng");
-    ASSERT_NO_THROW(fresh.OpenFiles());
+    ASSERT_EQ(TryOpen(fresh, d.Path("a.eng")), "");
     EXPECT_EQ(fresh.CarBackupName, d.Path(std::string("a.eng") + c.suffix));
     EXPECT_EQ(fresh.ShapeBackupName, d.Path(std::string("a.sd") + c.suffix));
   }
