@@ -16,6 +16,8 @@ void MessageBeep(BeepKind kind) {
   }
 }
 
-BeepHook SetBeepHook(BeepHook hook) { return std::exchange(Hook(), std::move(hook)); }
+BeepHook SetBeepHook(BeepHook hook) {
+  return std::exchange(Hook(), std::move(hook));
+}
 
 }  // namespace dravik

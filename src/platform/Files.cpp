@@ -92,7 +92,7 @@ bool CopyNoReplace(const std::string& from, const std::string& to) {
   if (in.Get() < 0) {
     return false;
   }
-  struct stat st{};
+  struct stat st {};
   const mode_t mode = ::fstat(in.Get(), &st) == 0 ? (st.st_mode & 07777) : 0644;
   Fd out(::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
   if (out.Get() < 0) {
@@ -104,8 +104,8 @@ bool CopyNoReplace(const std::string& from, const std::string& to) {
     if (n < 0 && errno == EINTR) {
       continue;
     }
-    if (n < 0 || !WriteAll(out.Get(), std::string_view(buf.data(), static_cast<std::size_t>(
-                                                                     n < 0 ? 0 : n)))) {
+    if (n < 0 || !WriteAll(out.Get(),
+                           std::string_view(buf.data(), static_cast<std::size_t>(n < 0 ? 0 : n)))) {
       ::unlink(to.c_str());
       return false;
     }
@@ -123,12 +123,12 @@ bool CopyNoReplace(const std::string& from, const std::string& to) {
 }  // namespace
 
 bool FileExists(const std::string& path) {
-  struct stat st{};
+  struct stat st {};
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 bool PathExists(const std::string& path) {
-  struct stat st{};
+  struct stat st {};
   return ::lstat(path.c_str(), &st) == 0;
 }
 
@@ -145,11 +145,17 @@ std::string GetCurrentFolder() {
   }
 }
 
-bool SetCurrentFolder(const std::string& folder) { return ::chdir(folder.c_str()) == 0; }
+bool SetCurrentFolder(const std::string& folder) {
+  return ::chdir(folder.c_str()) == 0;
+}
 
-bool IsFolderSeparator(char c) { return c == '/' || c == '\\'; }
+bool IsFolderSeparator(char c) {
+  return c == '/' || c == '\\';
+}
 
-char FolderSeparator() { return '/'; }
+char FolderSeparator() {
+  return '/';
+}
 
 std::string FolderPart(std::string_view path) {
   for (std::size_t i = path.size(); i > 0; --i) {
@@ -170,7 +176,7 @@ std::string NamePart(std::string_view path) {
 }
 
 std::optional<FileIdentity> StatFile(const std::string& path) {
-  struct stat st{};
+  struct stat st {};
   if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
     return std::nullopt;
   }
@@ -238,8 +244,10 @@ bool MoveFileNoReplace(const std::string& from, const std::string& to) {
 }
 
 std::string ReadWholeFile(const std::string& path) {
-  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  struct stat st{};
+  // O_NONBLOCK: opening a named pipe would otherwise wait for a writer before the
+  // regular-file test below could refuse it. It changes nothing for regular files.
+  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  struct stat st {};
   if (fd.Get() < 0 || ::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) {
     throw FileError("Cannot open file " + path);
   }
@@ -285,7 +293,7 @@ FileFaultHook SetFileFaultHook(FileFaultHook hook) {
 
 bool ReplaceFileSafely(const std::string& path, std::string_view bytes,
                        const std::string& backupPath) {
-  struct stat st{};
+  struct stat st {};
   mode_t mode = 0644;
   if (::stat(path.c_str(), &st) == 0) {
     if (!S_ISREG(st.st_mode)) {

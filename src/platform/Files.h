@@ -51,8 +51,7 @@ std::vector<std::string> FolderEntries(const std::string& folder);
 
 // A regular file in the folder whose name equals `name` ignoring ASCII case: the exact
 // name when it exists, else the first such name in byte order; nullopt when none.
-std::optional<std::string> FindFileIgnoringCase(const std::string& folder,
-                                                const std::string& name);
+std::optional<std::string> FindFileIgnoringCase(const std::string& folder, const std::string& name);
 
 // Moves a file to a new name. Fails, replacing nothing, when the new name exists.
 bool MoveFileNoReplace(const std::string& from, const std::string& to);
