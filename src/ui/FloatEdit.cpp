@@ -101,7 +101,9 @@ void TFloatEdit::Init() {
   setAcceptDrops(false);
   setTextMargins(0, 0, 0, 0);
   model_->OnViewUpdate = [this](const FieldModel&) { ShowModel(); };
-  connect(this, &QLineEdit::textEdited, this, &TFloatEdit::UserEdited);
+  // Every change of the text reaches the model, typed or set through setText; the
+  // model's own writes come back through ShowModel, which this guard passes over.
+  connect(this, &QLineEdit::textChanged, this, &TFloatEdit::UserEdited);
   ShowModel();
 }
 
@@ -195,12 +197,19 @@ void TFloatEdit::resizeEvent(QResizeEvent* event) {
 void TFloatEdit::contextMenuEvent(QContextMenuEvent* event) {
   QMenu* menu = createStandardContextMenu();
   menu->setAttribute(Qt::WA_DeleteOnClose);
-  if (!MayChangeText()) {
-    for (QAction* action : menu->actions()) {
-      if (action->objectName() == QLatin1String("edit-paste") ||
-          action->objectName() == QLatin1String("edit-cut")) {
-        action->setEnabled(false);
-      }
+  // The standard menu names its entries only by their (translated) captions.
+  for (QAction* action : menu->actions()) {
+    if (action->text().startsWith(QLineEdit::tr("Cu&t"))) {
+      action->setObjectName(QStringLiteral("edit-cut"));
+    } else if (action->text().startsWith(QLineEdit::tr("&Paste"))) {
+      action->setObjectName(QStringLiteral("edit-paste"));
+    } else if (action->text().startsWith(QLineEdit::tr("&Copy"))) {
+      action->setObjectName(QStringLiteral("edit-copy"));
+    } else {
+      continue;
+    }
+    if (action->objectName() != QLatin1String("edit-copy") && !MayChangeText()) {
+      action->setEnabled(false);
     }
   }
   menu->popup(event->globalPos());
@@ -243,6 +252,9 @@ void TFloatEdit::ShowModel() {
 }
 
 void TFloatEdit::UserEdited(const QString& text) {
+  if (showing_) {
+    return;
+  }
   Guard([&] { model_->SetText(text.toStdString()); });
 }
 
