@@ -16,6 +16,15 @@ void MessageBeep(BeepKind kind) {
   }
 }
 
-BeepHook SetBeepHook(BeepHook hook) { return std::exchange(Hook(), std::move(hook)); }
+BeepHook SetBeepHook(BeepHook hook) {
+  return std::exchange(Hook(), std::move(hook));
+}
+
+// Windows: BeepWin32.cpp.
+#if !defined(_WIN32)
+bool SystemMessageBeep(BeepKind) {
+  return false;
+}
+#endif
 
 }  // namespace dravik

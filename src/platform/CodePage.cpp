@@ -19,6 +19,7 @@ char16_t AnsiChar(unsigned char b) {
   return b;
 }
 
+#if !defined(_WIN32)
 bool UnitToAnsi(char16_t u, char& out) {
   if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
     out = static_cast<char>(u);
@@ -32,6 +33,7 @@ bool UnitToAnsi(char16_t u, char& out) {
   }
   return false;
 }
+#endif
 
 void PutUtf8(std::string& out, char32_t cp) {
   if (cp < 0x80) {
@@ -51,12 +53,21 @@ void PutUtf8(std::string& out, char32_t cp) {
   }
 }
 
-bool IsHigh(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
-bool IsLow(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
-bool IsCont(unsigned char b) { return (b & 0xC0) == 0x80; }
+bool IsHigh(char16_t u) {
+  return u >= 0xD800 && u <= 0xDBFF;
+}
+bool IsLow(char16_t u) {
+  return u >= 0xDC00 && u <= 0xDFFF;
+}
+bool IsCont(unsigned char b) {
+  return (b & 0xC0) == 0x80;
+}
 
 }  // namespace
 
+// On Windows the system's ANSI code page takes the place of Windows-1252 in these three;
+// see CodePageWin32.cpp.
+#if !defined(_WIN32)
 std::u16string AnsiToUtf16(std::string_view ansi) {
   std::u16string out;
   out.reserve(ansi.size());
@@ -83,6 +94,7 @@ std::string Utf16ToAnsi(std::u16string_view text) {
   }
   return out;
 }
+#endif
 
 std::string Utf16ToWtf8(std::u16string_view text) {
   std::string out;
@@ -147,6 +159,7 @@ std::u16string Wtf8ToUtf16(std::string_view text) {
   return out;
 }
 
+#if !defined(_WIN32)
 std::string AnsiToUtf8(std::string_view ansi) {
   std::string out;
   out.reserve(ansi.size());
@@ -155,5 +168,7 @@ std::string AnsiToUtf8(std::string_view ansi) {
   }
   return out;
 }
+
+#endif
 
 }  // namespace dravik

@@ -1,12 +1,71 @@
 #include "platform/Files.h"
 
+#include <algorithm>
+#include <utility>
+
+// The path rules and the fault hook are the same everywhere; the calls on the file
+// system are below for POSIX and in FilesWin32.cpp for Windows.
+
+namespace dravik {
+namespace {
+
+FileFaultHook& FaultHook() {
+  static FileFaultHook hook;
+  return hook;
+}
+
+}  // namespace
+
+bool FileStepFaulted(FileStep step, const std::string& path) {
+  return FaultHook() && FaultHook()(step, path);
+}
+
+FileFaultHook SetFileFaultHook(FileFaultHook hook) {
+  return std::exchange(FaultHook(), std::move(hook));
+}
+
+std::string FolderPart(std::string_view path) {
+  for (std::size_t i = path.size(); i > 0; --i) {
+    if (IsFolderSeparator(path[i - 1])) {
+      return std::string(path.substr(0, i));
+    }
+  }
+  return {};
+}
+
+std::string NamePart(std::string_view path) {
+  for (std::size_t i = path.size(); i > 0; --i) {
+    if (IsFolderSeparator(path[i - 1])) {
+      return std::string(path.substr(i));
+    }
+  }
+  return std::string(path);
+}
+
+std::optional<std::string> FindFileIgnoringCase(const std::string& folder,
+                                                const std::string& name) {
+  if (FileExists(folder + name)) {
+    return name;
+  }
+  auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
+  for (const std::string& entry : FolderEntries(folder)) {
+    if (entry.size() == name.size() &&
+        std::equal(entry.begin(), entry.end(), name.begin(),
+                   [&](char a, char b) { return lower(a) == lower(b); }) &&
+        FileExists(folder + entry)) {
+      return entry;
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace dravik
+
 #if !defined(_WIN32)
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <random>
-#include <utility>
 #include <vector>
 
 #include <dirent.h>
@@ -19,13 +78,8 @@
 namespace dravik {
 namespace {
 
-FileFaultHook& FaultHook() {
-  static FileFaultHook hook;
-  return hook;
-}
-
 bool Faulted(FileStep step, const std::string& path) {
-  return FaultHook() && FaultHook()(step, path);
+  return FileStepFaulted(step, path);
 }
 
 // Closes a descriptor when it leaves scope.
@@ -92,7 +146,7 @@ bool CopyNoReplace(const std::string& from, const std::string& to) {
   if (in.Get() < 0) {
     return false;
   }
-  struct stat st{};
+  struct stat st {};
   const mode_t mode = ::fstat(in.Get(), &st) == 0 ? (st.st_mode & 07777) : 0644;
   Fd out(::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
   if (out.Get() < 0) {
@@ -104,8 +158,8 @@ bool CopyNoReplace(const std::string& from, const std::string& to) {
     if (n < 0 && errno == EINTR) {
       continue;
     }
-    if (n < 0 || !WriteAll(out.Get(), std::string_view(buf.data(), static_cast<std::size_t>(
-                                                                     n < 0 ? 0 : n)))) {
+    if (n < 0 || !WriteAll(out.Get(),
+                           std::string_view(buf.data(), static_cast<std::size_t>(n < 0 ? 0 : n)))) {
       ::unlink(to.c_str());
       return false;
     }
@@ -123,12 +177,12 @@ bool CopyNoReplace(const std::string& from, const std::string& to) {
 }  // namespace
 
 bool FileExists(const std::string& path) {
-  struct stat st{};
+  struct stat st {};
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 bool PathExists(const std::string& path) {
-  struct stat st{};
+  struct stat st {};
   return ::lstat(path.c_str(), &st) == 0;
 }
 
@@ -145,28 +199,16 @@ std::string GetCurrentFolder() {
   }
 }
 
-bool SetCurrentFolder(const std::string& folder) { return ::chdir(folder.c_str()) == 0; }
-
-bool IsFolderSeparator(char c) { return c == '/' || c == '\\'; }
-
-char FolderSeparator() { return '/'; }
-
-std::string FolderPart(std::string_view path) {
-  for (std::size_t i = path.size(); i > 0; --i) {
-    if (IsFolderSeparator(path[i - 1])) {
-      return std::string(path.substr(0, i));
-    }
-  }
-  return {};
+bool SetCurrentFolder(const std::string& folder) {
+  return ::chdir(folder.c_str()) == 0;
 }
 
-std::string NamePart(std::string_view path) {
-  for (std::size_t i = path.size(); i > 0; --i) {
-    if (IsFolderSeparator(path[i - 1])) {
-      return std::string(path.substr(i));
-    }
-  }
-  return std::string(path);
+bool IsFolderSeparator(char c) {
+  return c == '/' || c == '\\';
+}
+
+char FolderSeparator() {
+  return '/';
 }
 
 std::vector<std::string> FolderEntries(const std::string& folder) {
@@ -184,23 +226,6 @@ std::vector<std::string> FolderEntries(const std::string& folder) {
   ::closedir(dir);
   std::sort(names.begin(), names.end());
   return names;
-}
-
-std::optional<std::string> FindFileIgnoringCase(const std::string& folder,
-                                                const std::string& name) {
-  if (FileExists(folder + name)) {
-    return name;
-  }
-  auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
-  for (const std::string& entry : FolderEntries(folder)) {
-    if (entry.size() == name.size() &&
-        std::equal(entry.begin(), entry.end(), name.begin(),
-                   [&](char a, char b) { return lower(a) == lower(b); }) &&
-        FileExists(folder + entry)) {
-      return entry;
-    }
-  }
-  return std::nullopt;
 }
 
 bool MoveFileNoReplace(const std::string& from, const std::string& to) {
@@ -227,7 +252,7 @@ bool MoveFileNoReplace(const std::string& from, const std::string& to) {
 
 std::string ReadWholeFile(const std::string& path) {
   Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  struct stat st{};
+  struct stat st {};
   if (fd.Get() < 0 || ::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) {
     throw FileError("Cannot open file " + path);
   }
@@ -267,13 +292,9 @@ void WriteWholeFile(const std::string& path, std::string_view bytes) {
   }
 }
 
-FileFaultHook SetFileFaultHook(FileFaultHook hook) {
-  return std::exchange(FaultHook(), std::move(hook));
-}
-
 bool ReplaceFileSafely(const std::string& path, std::string_view bytes,
                        const std::string& backupPath) {
-  struct stat st{};
+  struct stat st {};
   mode_t mode = 0644;
   if (::stat(path.c_str(), &st) == 0) {
     if (!S_ISREG(st.st_mode)) {

@@ -39,8 +39,7 @@ std::vector<std::string> FolderEntries(const std::string& folder);
 
 // A regular file in the folder whose name equals `name` ignoring ASCII case: the exact
 // name when it exists, else the first such name in byte order; nullopt when none.
-std::optional<std::string> FindFileIgnoringCase(const std::string& folder,
-                                                const std::string& name);
+std::optional<std::string> FindFileIgnoringCase(const std::string& folder, const std::string& name);
 
 // Moves a file to a new name. Fails, replacing nothing, when the new name exists.
 bool MoveFileNoReplace(const std::string& from, const std::string& to);
@@ -60,6 +59,10 @@ enum class FileStep { CreateTemp, Write, Sync, Backup, Replace };
 // the step fail as if the system had refused it. Returns the previous hook.
 using FileFaultHook = std::function<bool(FileStep step, const std::string& path)>;
 FileFaultHook SetFileFaultHook(FileFaultHook hook);
+
+// True when the installed fault hook makes this step fail; the platform's file calls ask
+// it before each step.
+bool FileStepFaulted(FileStep step, const std::string& path);
 
 // Replaces the content of `path` so that at every moment the file exists under its own
 // name with either its old or its new content:
