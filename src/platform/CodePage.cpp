@@ -33,7 +33,6 @@ bool UnitToAnsi(char16_t u, char& out) {
   }
   return false;
 }
-#endif
 
 void PutUtf8(std::string& out, char32_t cp) {
   if (cp < 0x80) {
@@ -52,6 +51,7 @@ void PutUtf8(std::string& out, char32_t cp) {
     out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
   }
 }
+#endif
 
 bool IsHigh(char16_t u) {
   return u >= 0xD800 && u <= 0xDBFF;
@@ -61,6 +61,100 @@ bool IsLow(char16_t u) {
 }
 bool IsCont(unsigned char b) {
   return (b & 0xC0) == 0x80;
+}
+
+char16_t HighOf(char32_t cp) {
+  return static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
+}
+char16_t LowOf(char32_t cp) {
+  return static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
+}
+
+// The code point of a UTF-16 pair, or the unit itself when it is not the start of one.
+template <class Unit>
+char32_t NextUtf16(std::size_t n, Unit unit, std::size_t& i) {
+  const char16_t u = unit(i++);
+  if (IsHigh(u) && i < n) {
+    const char16_t v = unit(i);
+    if (IsLow(v)) {
+      ++i;
+      return 0x10000 + ((static_cast<char32_t>(u) - 0xD800) << 10) +
+             (static_cast<char32_t>(v) - 0xDC00);
+    }
+  }
+  return u;  // unpaired surrogates stand for themselves
+}
+
+std::size_t Utf8Length(char32_t cp) {
+  return cp < 0x80 ? 1 : cp < 0x800 ? 2 : cp < 0x10000 ? 3 : 4;
+}
+
+// Appends n code units as WTF-8. Measures first, so the text is written in place once.
+template <class Unit>
+void AppendWtf8(std::size_t n, Unit unit, std::string& out) {
+  std::size_t length = 0;
+  for (std::size_t i = 0; i < n;) {
+    length += Utf8Length(NextUtf16(n, unit, i));
+  }
+  const std::size_t start = out.size();
+  out.resize(start + length);
+  char* p = out.data() + start;
+  for (std::size_t i = 0; i < n;) {
+    const char32_t cp = NextUtf16(n, unit, i);
+    if (cp < 0x80) {
+      *p++ = static_cast<char>(cp);
+    } else if (cp < 0x800) {
+      *p++ = static_cast<char>(0xC0 | (cp >> 6));
+      *p++ = static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+      *p++ = static_cast<char>(0xE0 | (cp >> 12));
+      *p++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      *p++ = static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+      *p++ = static_cast<char>(0xF0 | (cp >> 18));
+      *p++ = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+      *p++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      *p++ = static_cast<char>(0x80 | (cp & 0x3F));
+    }
+  }
+}
+
+// Reads one WTF-8 sequence at text[i] and moves i past it. A byte that starts no valid
+// sequence (overlong forms included) is one Windows-1252 character.
+char32_t NextWtf8(std::string_view text, std::size_t& i) {
+  const std::size_t n = text.size();
+  const auto b0 = static_cast<unsigned char>(text[i]);
+  if (b0 < 0x80) {
+    ++i;
+    return b0;
+  }
+  auto cont = [&](std::size_t k) {
+    return i + k < n && IsCont(static_cast<unsigned char>(text[i + k]));
+  };
+  auto bits = [&](std::size_t k) -> char32_t {
+    return static_cast<unsigned char>(text[i + k]) & 0x3F;
+  };
+  if (b0 >= 0xC2 && b0 <= 0xDF && cont(1)) {
+    const char32_t cp = ((b0 & 0x1F) << 6) | bits(1);
+    i += 2;
+    return cp;
+  }
+  if (b0 >= 0xE0 && b0 <= 0xEF && cont(1) && cont(2)) {
+    const char32_t cp = ((b0 & 0x0F) << 12) | (bits(1) << 6) | bits(2);
+    if (cp >= 0x800) {
+      i += 3;
+      return cp;
+    }
+  }
+  if (b0 >= 0xF0 && b0 <= 0xF4 && cont(1) && cont(2) && cont(3)) {
+    const char32_t cp = ((b0 & 0x07) << 18) | (bits(1) << 12) | (bits(2) << 6) | bits(3);
+    if (cp >= 0x10000 && cp <= 0x10FFFF) {
+      i += 4;
+      return cp;
+    }
+  }
+  ++i;
+  return AnsiChar(b0);
 }
 
 }  // namespace
@@ -98,65 +192,57 @@ std::string Utf16ToAnsi(std::u16string_view text) {
 
 std::string Utf16ToWtf8(std::u16string_view text) {
   std::string out;
-  out.reserve(text.size() + text.size() / 4);
-  const std::size_t n = text.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    const char16_t u = text[i];
-    if (u < 0x80) {
-      out.push_back(static_cast<char>(u));
-    } else if (IsHigh(u) && i + 1 < n && IsLow(text[i + 1])) {
-      const char32_t cp = 0x10000 + ((static_cast<char32_t>(u) - 0xD800) << 10) +
-                          (static_cast<char32_t>(text[i + 1]) - 0xDC00);
-      PutUtf8(out, cp);
-      ++i;
-    } else {
-      PutUtf8(out, u);  // unpaired surrogates too: three bytes each
-    }
-  }
+  AppendWtf8(
+      text.size(), [&](std::size_t k) { return text[k]; }, out);
   return out;
 }
 
 std::u16string Wtf8ToUtf16(std::string_view text) {
   std::u16string out;
   out.reserve(text.size());
-  const std::size_t n = text.size();
   std::size_t i = 0;
-  while (i < n) {
-    const auto b0 = static_cast<unsigned char>(text[i]);
-    if (b0 < 0x80) {
-      out.push_back(b0);
-      ++i;
-      continue;
+  while (i < text.size()) {
+    const char32_t cp = NextWtf8(text, i);
+    if (cp >= 0x10000) {
+      out.push_back(HighOf(cp));
+      out.push_back(LowOf(cp));
+    } else {
+      out.push_back(static_cast<char16_t>(cp));
     }
-    if (b0 >= 0xC2 && b0 <= 0xDF && i + 1 < n && IsCont(text[i + 1])) {
-      out.push_back(static_cast<char16_t>(((b0 & 0x1F) << 6) | (text[i + 1] & 0x3F)));
-      i += 2;
-      continue;
-    }
-    if (b0 >= 0xE0 && b0 <= 0xEF && i + 2 < n && IsCont(text[i + 1]) && IsCont(text[i + 2])) {
-      const char32_t cp = ((b0 & 0x0F) << 12) | ((text[i + 1] & 0x3F) << 6) | (text[i + 2] & 0x3F);
-      if (cp >= 0x800) {
-        out.push_back(static_cast<char16_t>(cp));
-        i += 3;
-        continue;
-      }
-    }
-    if (b0 >= 0xF0 && b0 <= 0xF4 && i + 3 < n && IsCont(text[i + 1]) && IsCont(text[i + 2]) &&
-        IsCont(text[i + 3])) {
-      const char32_t cp = ((b0 & 0x07) << 18) | ((text[i + 1] & 0x3F) << 12) |
-                          ((text[i + 2] & 0x3F) << 6) | (text[i + 3] & 0x3F);
-      if (cp >= 0x10000 && cp <= 0x10FFFF) {
-        const char32_t v = cp - 0x10000;
-        out.push_back(static_cast<char16_t>(0xD800 + (v >> 10)));
-        out.push_back(static_cast<char16_t>(0xDC00 + (v & 0x3FF)));
-        i += 4;
-        continue;
-      }
-    }
-    out.push_back(AnsiChar(b0));
-    ++i;
   }
   return out;
+}
+
+void AppendUtf16LeAsWtf8(std::string_view bytes, std::string& out) {
+  AppendWtf8(
+      bytes.size() / 2,
+      [&](std::size_t k) {
+        return static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * k]) |
+                                     (static_cast<unsigned char>(bytes[2 * k + 1]) << 8));
+      },
+      out);
+}
+
+void AppendWtf8AsUtf16Le(std::string_view text, std::string& out) {
+  // Every byte yields at most one code unit (a four-byte sequence yields two).
+  const std::size_t start = out.size();
+  out.resize(start + 2 * text.size());
+  char* p = out.data() + start;
+  auto put = [&p](char16_t u) {
+    *p++ = static_cast<char>(u & 0xFF);
+    *p++ = static_cast<char>(u >> 8);
+  };
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const char32_t cp = NextWtf8(text, i);
+    if (cp >= 0x10000) {
+      put(HighOf(cp));
+      put(LowOf(cp));
+    } else {
+      put(static_cast<char16_t>(cp));
+    }
+  }
+  out.resize(static_cast<std::size_t>(p - out.data()));
 }
 
 #if !defined(_WIN32)
@@ -168,7 +254,6 @@ std::string AnsiToUtf8(std::string_view ansi) {
   }
   return out;
 }
-
 #endif
 
 }  // namespace dravik

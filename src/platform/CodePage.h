@@ -26,6 +26,11 @@ std::string Utf16ToWtf8(std::u16string_view text);
 // as a Windows-1252 character, so arbitrary 8-bit text still converts.
 std::u16string Wtf8ToUtf16(std::string_view text);
 
+// The same two conversions on UTF-16 little-endian bytes, appending to `out`, for whole
+// files: no intermediate UTF-16 string. A last odd byte of `bytes` is ignored.
+void AppendUtf16LeAsWtf8(std::string_view bytes, std::string& out);
+void AppendWtf8AsUtf16Le(std::string_view text, std::string& out);
+
 // ANSI bytes shown as UTF-8 (for display of 8-bit files).
 std::string AnsiToUtf8(std::string_view ansi);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -32,6 +33,17 @@ std::string FolderPart(std::string_view path);
 
 // Everything after the last folder separator.
 std::string NamePart(std::string_view path);
+
+// What identifies one version of a file: its size, modification time and file number.
+struct FileIdentity {
+  std::int64_t size = 0;
+  std::int64_t mtimeNs = 0;
+  std::uint64_t inode = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
+// The identity of a regular file; nullopt when there is none of that name.
+std::optional<FileIdentity> StatFile(const std::string& path);
 
 // The names in the folder ("" = the current folder), without "." and "..", sorted by
 // their bytes; empty when the folder cannot be read.

@@ -140,6 +140,31 @@ char FolderSeparator() {
   return '\\';
 }
 
+std::optional<FileIdentity> StatFile(const std::string& path) {
+  // Attributes only: this open shares everything, so it never gets in another's way.
+  Handle h(::CreateFileW(WidePath(path).c_str(), FILE_READ_ATTRIBUTES,
+                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!h.Valid() || !::GetFileInformationByHandle(h.Get(), &info) ||
+      (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    return std::nullopt;
+  }
+  const auto join = [](DWORD high, DWORD low) {
+    return (static_cast<std::uint64_t>(high) << 32) | low;
+  };
+  // FILETIME counts 100 ns from 1601; the stamp counts nanoseconds from 1970.
+  constexpr std::int64_t kFrom1601To1970 = 116444736000000000;
+  FileIdentity id;
+  id.size = static_cast<std::int64_t>(join(info.nFileSizeHigh, info.nFileSizeLow));
+  id.mtimeNs = (static_cast<std::int64_t>(
+                    join(info.ftLastWriteTime.dwHighDateTime, info.ftLastWriteTime.dwLowDateTime)) -
+                kFrom1601To1970) *
+               100;
+  id.inode = join(info.nFileIndexHigh, info.nFileIndexLow);
+  return id;
+}
+
 std::vector<std::string> FolderEntries(const std::string& folder) {
   std::vector<std::string> names;
   std::string pattern = folder;

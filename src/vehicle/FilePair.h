@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/Files.h"
 #include "text/UnicodeStrings.h"
 #include "vehicle/Commands.h"
 #include "vehicle/FieldModel.h"
@@ -16,12 +17,24 @@ namespace dravik {
 
 // The eighteen fields, in the order of their declaration.
 enum class FieldId {
-  CarSizeX, CarSizeY, CarSizeZ,
-  ITX, ITY, ITZ,
-  COGX, COGY, COGZ,
-  BoxLowerX, BoxLowerY, BoxLowerZ,
-  BoxUpperX, BoxUpperY, BoxUpperZ,
-  BoxSizeX, BoxSizeY, BoxSizeZ,
+  CarSizeX,
+  CarSizeY,
+  CarSizeZ,
+  ITX,
+  ITY,
+  ITZ,
+  COGX,
+  COGY,
+  COGZ,
+  BoxLowerX,
+  BoxLowerY,
+  BoxLowerZ,
+  BoxUpperX,
+  BoxUpperY,
+  BoxUpperZ,
+  BoxSizeX,
+  BoxSizeY,
+  BoxSizeZ,
 };
 inline constexpr int kFieldCount = 18;
 
@@ -34,14 +47,9 @@ std::optional<FieldId> FieldByName(std::string_view name);
 enum class Side { Car, Box, Derived };
 Side FieldSide(FieldId id);
 
-// What the core remembers of a file when it read it, to see later whether another
-// program changed it meanwhile.
-struct FileStamp {
-  bool valid = false;
-  std::int64_t size = 0;
-  std::int64_t mtimeNs = 0;
-  std::uint64_t inode = 0;
-};
+// What the core remembers of a file when it read it (or last wrote it), to see later
+// whether another program changed it meanwhile; nullopt when unknown.
+using FileStamp = std::optional<FileIdentity>;
 
 // One opened engine/wagon file and its shape descriptor: the line lists, flags, line
 // indices, names and the eighteen fields, with every operation the window's handlers

@@ -111,6 +111,30 @@ TEST_F(FilesTest, FindFileIgnoringCaseSkipsFoldersAndMissingNames) {
   EXPECT_FALSE(FindFileIgnoringCase(Folder(), "other.sd").has_value());
 }
 
+TEST_F(FilesTest, StatFileTellsVersionsOfAFileApart) {
+  Put("a.eng", "one");
+  const auto first = StatFile(At("a.eng"));
+  ASSERT_TRUE(first.has_value());
+  EXPECT_EQ(first->size, 3);
+  EXPECT_EQ(StatFile(At("a.eng")), first);  // nothing changed, nothing differs
+  Put("a.eng", "three");
+  const auto second = StatFile(At("a.eng"));
+  ASSERT_TRUE(second.has_value());
+  EXPECT_NE(second, first);
+  // Same size, written anew by a replacement: another file under the old name.
+  ReplaceFileSafely(At("a.eng"), "THREE", "");
+  const auto third = StatFile(At("a.eng"));
+  ASSERT_TRUE(third.has_value());
+  EXPECT_EQ(third->size, 5);
+  EXPECT_NE(third, second);
+}
+
+TEST_F(FilesTest, StatFileOnlyForFiles) {
+  fs::create_directory(PathOf("dir.eng"));
+  EXPECT_FALSE(StatFile(At("dir.eng")).has_value());
+  EXPECT_FALSE(StatFile(At("missing.eng")).has_value());
+}
+
 TEST_F(FilesTest, MoveFileNoReplaceMovesTheFile) {
   Put("a.eng", "old");
   ASSERT_TRUE(MoveFileNoReplace(At("a.eng"), At("a.eng.bak")));

@@ -1,0 +1,193 @@
+#include <string>
+#include <string_view>
+
+#include "platform/Files.h"
+#include "vehicle/Errors.h"
+#include "vehicle/FilePair.h"
+#include "vehicle/MaskComments.h"
+#include "vehicle/Numbers.h"
+#include "vehicle/SplitTokens.h"
+
+namespace dravik {
+namespace {
+
+// The list index error of a line list, raised when WagonShape has no name after it.
+[[noreturn]] void ListIndexError(int index) {
+  throw EStringListError("List index out of bounds (" + std::to_string(index) + ")");
+}
+
+void LoadMasked(TUnicodeStringList& list, const std::string& fileName) {
+  list.LoadFromFile(fileName);
+  std::string text = list.Text();
+  MaskComments(text);
+  list.SetText(text);
+}
+
+// A shape name written in one pair of quotes, as MSTS and Open Rails accept it, is the
+// name inside them.
+std::string_view Unquoted(std::string_view name) {
+  if (name.size() >= 2 && (name.front() == '"' || name.front() == '\'') &&
+      name.back() == name.front()) {
+    return name.substr(1, name.size() - 2);
+  }
+  return name;
+}
+
+struct RecordRule {
+  std::string_view keyword;
+  std::size_t needed;  // tokens needed after the keyword
+  std::size_t skip;    // tokens after the keyword passed over untested
+  FieldId firstField;
+  std::size_t fieldCount;  // tokens taken, into consecutive fields
+  const char* shortError;
+};
+
+constexpr RecordRule kSizeRule{"Size", 3, 0, FieldId::CarSizeX, 3, "Size data incorrect."};
+constexpr RecordRule kInertiaRule{"InertiaTensor", 4, 1,
+                                  FieldId::ITX,    3, "Inertia Tensor data incorrect."};
+constexpr RecordRule kGravityRule{"CentreOfGravity", 3, 0,
+                                  FieldId::COGX,     3, "CentreOfGravity data incorrect."};
+constexpr RecordRule kBoxRule{"ESD_Bounding_Box", 6, 0,
+                              FieldId::BoxLowerX, 6, ".SD file data incorrect."};
+
+}  // namespace
+
+void FilePair::OpenFiles() {
+  ClearFields();
+  BoxChanged = false;
+  CarChanged = false;
+  for (Command c :
+       {Command::CancelButton, Command::SpeedButtonUndo, Command::SpeedButtonSave,
+        Command::EditUndoItem, Command::FileSaveItem, Command::OKButton, Command::FixCarSizeButton,
+        Command::SpeedButtonDisplay, Command::EditDisplayfilesItem}) {
+    Commands.Set(c, false);
+  }
+  SizeLine = -1;
+  InertiaLine = -1;
+  BoundingBoxLine = -1;
+  GravityLine = -1;
+  WorkFolder.clear();
+  BackupSuffix = ".bak";
+  BackupCounter = 0;
+  CarStamp.reset();
+  ShapeStamp.reset();
+  PrepareFileName(CarFileName);
+  CarLines.Clear();
+  BoxLines.Clear();
+  SetCaption("Dravik - " + NamePart(CarFileName));
+  ReadValues();
+}
+
+namespace {
+
+// Finds the first line with a token matching the keyword; on it, the tokens after the
+// keyword. Each line is scanned only until its keyword is found or ruled out.
+// Returns the line index or -1.
+int FindRecord(const TUnicodeStrings& lines, std::string_view keyword, const SeparatorSet& set,
+               std::size_t wanted, std::vector<std::string_view>& after) {
+  const int count = lines.Count();
+  for (int i = 0; i < count; ++i) {
+    const std::string& line = lines.Strings(i);
+    // A line without the keyword's first letter in either case cannot hold it.
+    const char lo = static_cast<char>(keyword[0] | 0x20);
+    const char up = static_cast<char>(keyword[0] & ~0x20);
+    if (line.find(lo) == std::string::npos && line.find(up) == std::string::npos) {
+      continue;
+    }
+    std::size_t pos = 0;
+    Token token;
+    while (NextToken(line, pos, set, token)) {
+      if (!KeywordMatches(token.text, keyword)) {
+        continue;
+      }
+      after.clear();
+      while (after.size() < wanted && NextToken(line, pos, set, token)) {
+        after.push_back(token.text);
+      }
+      return i;
+    }
+  }
+  return -1;
+}
+
+}  // namespace
+
+void FilePair::ReadValues() {
+  Loaded = false;
+  try {
+    LoadMasked(CarLines, CarFileName);
+
+    std::vector<std::string_view> after;
+    const int shapeLine = FindRecord(CarLines, "WagonShape", kShapeSet, 1, after);
+    if (shapeLine < 0) {
+      Fail("Shapefile name not found.");
+    }
+    if (after.empty()) {
+      ListIndexError(1);
+    }
+    // Only the name part counts: the descriptor is always looked for in WorkFolder.
+    ShapeFileName = NamePart(Unquoted(after[0]));
+    ShapeFileName += 'd';
+    PrepareFileName(ShapeFileName);
+    if (!FileExists(ShapeFileName)) {
+      // Names written in the files often differ in case from the names on disk.
+      const auto real = FindFileIgnoringCase(WorkFolder, NamePart(ShapeFileName));
+      if (!real) {
+        Fail("Shapefile file not found.");
+      }
+      ShapeFileName = WorkFolder + *real;
+    }
+
+    LoadMasked(BoxLines, ShapeFileName);
+    PickBackupNames();
+
+    auto search = [&](const TUnicodeStrings& lines, const RecordRule& rule, int& lineIndex) {
+      const int found =
+          FindRecord(lines, rule.keyword, kRecordSet, rule.skip + rule.fieldCount, after);
+      if (found < 0) {
+        return false;
+      }
+      lineIndex = found;
+      if (after.size() < rule.needed) {
+        Fail(rule.shortError);
+      }
+      for (std::size_t k = 0; k < rule.fieldCount; ++k) {
+        const Extended v = TextToNumber(after[rule.skip + k]);
+        Field(static_cast<FieldId>(static_cast<int>(rule.firstField) + static_cast<int>(k)))
+            .SetValue(v);
+      }
+      return true;
+    };
+
+    search(CarLines, kSizeRule, SizeLine);
+    search(CarLines, kInertiaRule, InertiaLine);
+    const bool gravity = search(CarLines, kGravityRule, GravityLine);
+    for (FieldId id : {FieldId::COGX, FieldId::COGY, FieldId::COGZ}) {
+      Field(id).SetEnabled(gravity);
+    }
+    search(BoxLines, kBoxRule, BoundingBoxLine);
+
+    Commands.Set(Command::FixCarSizeButton, CheckRanges());
+
+    // The stamps come first: a change made while loading then shows at save time.
+    CarLines.Clear();
+    CarStamp = StatFile(CarFileName);
+    CarLines.LoadFromFile(CarFileName);
+    BoxLines.Clear();
+    ShapeStamp = StatFile(ShapeFileName);
+    BoxLines.LoadFromFile(ShapeFileName);
+
+    Loaded = true;
+    Commands.SetDisplayCommands(true);
+  } catch (const ConversionError&) {
+    ClearFields();
+    Fail(
+        "Invalid numbers in size or bounding box.\r\n"
+        "Feet and inches must be manually converted to meters.");
+  } catch (...) {
+    ClearFields();
+    Fail("File Error. File is not a valid MSTS file.");
+  }
+}
+
+}  // namespace dravik

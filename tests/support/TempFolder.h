@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace dravik::test {
+
+// A fresh folder under the system's temporary folder, removed with everything in it
+// when the object goes.
+class TempFolder {
+ public:
+  TempFolder();
+  ~TempFolder();
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+
+  // The folder, without a trailing separator.
+  const std::string& Folder() const { return folder_; }
+  // The full path of a name in the folder.
+  std::string Path(std::string_view name) const;
+  // Writes the bytes to the named file (creating folders on the way); returns its path.
+  std::string Write(std::string_view name, std::string_view bytes) const;
+  // The bytes of the named file; throws when it cannot be read.
+  std::string Read(std::string_view name) const;
+  // True when a file or folder of that name exists.
+  bool Exists(std::string_view name) const;
+
+ private:
+  std::string folder_;
+};
+
+// UTF-16 LE bytes with the byte-order mark, from UTF-8 text.
+std::string Utf16File(std::string_view utf8);
+
+}  // namespace dravik::test
