@@ -1,24 +1,12 @@
 #include "cli/TreeWalk.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 
+#include "cli/FolderReader.h"
 #include "platform/Files.h"
 
 namespace dravik {
 namespace {
-
-FolderKey KeyOf(const struct stat& st) {
-  return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
-}
-
-std::string Reason(int error) {
-  return std::strerror(error);
-}
 
 bool EndsWithIgnoringCase(std::string_view name, std::string_view tail) {
   if (name.size() < tail.size()) {
@@ -48,11 +36,7 @@ FolderKey FolderKeyOfFile(const std::string& path) {
   if (folder.empty()) {
     folder = ".";
   }
-  struct stat st {};
-  if (::stat(folder.c_str(), &st) != 0) {
-    return {};
-  }
-  return KeyOf(st);
+  return LookAt(folder).key;
 }
 
 TreeWalk::TreeWalk(std::vector<std::string> operands) : operands_(std::move(operands)) {}
@@ -62,33 +46,23 @@ bool TreeWalk::OnStack(const FolderKey& key) const {
 }
 
 bool TreeWalk::Enter(std::string folder, FolderKey key, WalkItem& item) {
-  DIR* dir = ::opendir(folder.c_str());
-  if (dir == nullptr) {
-    item = {WalkItem::Kind::Unreadable, folder, {}, "cannot read the folder: " + Reason(errno)};
+  std::vector<FolderName> names;
+  std::string reason;
+  if (!ReadFolder(folder, names, reason)) {
+    item = {WalkItem::Kind::Unreadable, folder, {}, "cannot read the folder: " + reason};
     return false;
   }
   Level level;
-  errno = 0;
-  while (const dirent* entry = ::readdir(dir)) {
-    const char* name = entry->d_name;
-    if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) {
-      continue;
-    }
+  for (FolderName& n : names) {
     // Most files are shape files, textures and sounds: no need to look at them closer.
-    if (entry->d_type == DT_REG && !IsVehicleName(name)) {
+    if (n.plainFile && !IsVehicleName(n.name)) {
       continue;
     }
-    level.names.emplace_back(name);
-  }
-  const int error = errno;
-  ::closedir(dir);
-  if (error != 0) {
-    item = {WalkItem::Kind::Unreadable, folder, {}, "cannot read the folder: " + Reason(error)};
-    return false;
+    level.names.push_back(std::move(n.name));
   }
   std::sort(level.names.begin(), level.names.end());
   if (folder.empty() || !IsFolderSeparator(folder.back())) {
-    folder += '/';
+    folder += FolderSeparator();
   }
   level.folder = std::move(folder);
   level.key = key;
@@ -103,9 +77,9 @@ bool TreeWalk::Next(WalkItem& item) {
         return false;
       }
       const std::string& operand = operands_[nextOperand_++];
-      struct stat st {};
-      if (::stat(operand.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-        if (!Enter(operand, KeyOf(st), item)) {
+      const PathInfo info = LookAt(operand);
+      if (info.kind == PathInfo::Kind::Folder) {
+        if (!Enter(operand, info.key, item)) {
           return true;
         }
         continue;
@@ -122,29 +96,28 @@ bool TreeWalk::Next(WalkItem& item) {
     }
     const std::string& name = level.names[level.next++];
     std::string path = level.folder + name;
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) {
-      const int error = errno;
-      // A link to nothing is no vehicle; anything else that cannot be looked at is told.
-      if (error == ENOENT || error == ELOOP) {
+    const PathInfo info = LookAt(path);
+    switch (info.kind) {
+      case PathInfo::Kind::Missing:
+      case PathInfo::Kind::Other:
         continue;
-      }
-      item = {WalkItem::Kind::Unreadable, std::move(path), level.key, Reason(error)};
-      return true;
-    }
-    if (S_ISDIR(st.st_mode)) {
-      const FolderKey key = KeyOf(st);
-      if (OnStack(key)) {
-        continue;
-      }
-      if (!Enter(std::move(path), key, item)) {
+      case PathInfo::Kind::Unreadable:
+        item = {WalkItem::Kind::Unreadable, std::move(path), level.key, info.reason};
         return true;
-      }
-      continue;
-    }
-    if (S_ISREG(st.st_mode) && IsVehicleName(name)) {
-      item = {WalkItem::Kind::Vehicle, std::move(path), level.key, {}};
-      return true;
+      case PathInfo::Kind::Folder:
+        if (OnStack(info.key)) {
+          continue;  // a link back up: walking it would never end
+        }
+        if (!Enter(std::move(path), info.key, item)) {
+          return true;
+        }
+        continue;
+      case PathInfo::Kind::File:
+        if (IsVehicleName(name)) {
+          item = {WalkItem::Kind::Vehicle, std::move(path), level.key, {}};
+          return true;
+        }
+        continue;
     }
   }
 }

@@ -1,12 +1,16 @@
 #include "cli/CliFixture.h"
 
+#if !defined(_WIN32)
 #include <sys/wait.h>
+#endif
 
+#include <algorithm>
 #include <cstdlib>
 #include <sstream>
 
 #include "cli/CommandLine.h"
 #include "platform/CodePage.h"
+#include "platform/Files.h"
 #include "platform/Locale.h"
 
 namespace dravik::test {
@@ -78,6 +82,14 @@ std::string ShellQuote(const std::string& text) {
   return quoted + "'";
 }
 
+std::string CliFixture::Walked(const std::string& root, const std::string& relative) {
+  std::string path = root + FolderSeparator() + relative;
+  std::replace(path.end() - static_cast<std::ptrdiff_t>(relative.size()), path.end(), '/',
+               FolderSeparator());
+  return path;
+}
+
+#if !defined(_WIN32)
 CliResult CliFixture::Program(const std::vector<std::string>& args) {
   std::string command = ShellQuote(DRAVIK_CLI);
   for (const std::string& a : args) {
@@ -91,6 +103,7 @@ CliResult CliFixture::Program(const std::vector<std::string>& args) {
   result.err = outputs.Read("err");
   return result;
 }
+#endif
 
 std::vector<std::string> CliFixture::Lines(const std::string& bytes) {
   std::string text = bytes;

@@ -59,8 +59,13 @@ class CliFixture : public ::testing::Test {
 
   // Runs the command line in this process.
   CliResult Cli(const std::vector<std::string>& args, bool errIsTerminal = false);
+#if !defined(_WIN32)
   // Runs the real program with its output in files.
   CliResult Program(const std::vector<std::string>& args);
+#endif
+
+  // The path a walk of `root` gives for a file at `relative` ("a/b.eng") in it.
+  static std::string Walked(const std::string& root, const std::string& relative);
 
   // The lines of a text, split at CR LF, LF or CR; for UTF-16 bytes, of the decoded text.
   static std::vector<std::string> Lines(const std::string& bytes);

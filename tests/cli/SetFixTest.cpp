@@ -163,8 +163,8 @@ TEST_F(SetFixTest, FixOverAFolderLeavesBackupsBesideEachChangedFile) {
 
   const CliResult r = Cli({"fix", dir.Path("T")});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out, dir.Path("T/low/a.wag") + ": fixed; saved shape\n" + dir.Path("T/wide/a.eng") +
-                       ": fixed; saved car\n" +
+  EXPECT_EQ(r.out, Walked(dir.Path("T"), "low/a.wag") + ": fixed; saved shape\n" +
+                       Walked(dir.Path("T"), "wide/a.eng") + ": fixed; saved car\n" +
                        "3 vehicles: 3 read, 0 out of range, 0 unreadable, 2 fixed, 2 saved\n");
   EXPECT_TRUE(dir.Exists("T/wide/a.eng.bak"));
   EXPECT_FALSE(dir.Exists("T/wide/a.sd.bak"));

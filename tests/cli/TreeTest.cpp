@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#if !defined(_WIN32)
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <filesystem>
@@ -43,7 +45,7 @@ class TreeTest : public CliFixture {
     const fs::path root = folder.Path(sub);
     for (const auto& entry : fs::recursive_directory_iterator(root)) {
       if (entry.is_regular_file()) {
-        const std::string name = fs::relative(entry.path(), root).string();
+        const std::string name = fs::relative(entry.path(), root).generic_string();
         files[name] = folder.Read(sub + "/" + name);
       }
     }
@@ -96,8 +98,9 @@ TEST_F(TreeTest, WalkIsInByteOrderWithFoldersAmongTheNamesAndAnyCaseOfExtension)
   }
   const std::string t = dir.Path("T");
   EXPECT_EQ(Walk({t}),
-            (std::vector<std::string>{t + "/B/x.ENG", t + "/Z.wag", t + "/a.eng", t + "/b.Wag",
-                                      t + "/c/d/e.eng", t + "/c.eng", t + "/sub.eng/f.wag"}));
+            (std::vector<std::string>{Walked(t, "B/x.ENG"), Walked(t, "Z.wag"), Walked(t, "a.eng"),
+                                      Walked(t, "b.Wag"), Walked(t, "c/d/e.eng"),
+                                      Walked(t, "c.eng"), Walked(t, "sub.eng/f.wag")}));
 }
 
 TEST_F(TreeTest, OperandsKeepTheirOrderAndAFileIsTakenAsGiven) {
@@ -105,11 +108,13 @@ TEST_F(TreeTest, OperandsKeepTheirOrderAndAFileIsTakenAsGiven) {
   dir.Write("T/a.eng", "x");
   const std::vector<std::string> items =
       Walk({dir.Path("missing.eng"), dir.Path("T"), dir.Path("T/b.eng"), dir.Path("notes.txt")});
-  EXPECT_EQ(items, (std::vector<std::string>{dir.Path("missing.eng"), dir.Path("T/a.eng"),
-                                             dir.Path("T/b.eng"), dir.Path("T/b.eng"),
-                                             dir.Path("notes.txt")}));
+  EXPECT_EQ(items,
+            (std::vector<std::string>{dir.Path("missing.eng"), Walked(dir.Path("T"), "a.eng"),
+                                      Walked(dir.Path("T"), "b.eng"), dir.Path("T/b.eng"),
+                                      dir.Path("notes.txt")}));
 }
 
+#if !defined(_WIN32)
 TEST_F(TreeTest, LinksAreFollowedButNeverIntoALoop) {
   dir.Write("outside/v.eng", "x");
   dir.Write("T/sub/w.eng", "x");
@@ -119,8 +124,8 @@ TEST_F(TreeTest, LinksAreFollowedButNeverIntoALoop) {
   fs::create_symlink(dir.Path("outside/v.eng"), dir.Path("T/link.eng"));
   fs::create_symlink(dir.Path("nothing.eng"), dir.Path("T/broken.eng"));
   const std::string t = dir.Path("T");
-  EXPECT_EQ(Walk({t}),
-            (std::vector<std::string>{t + "/link.eng", t + "/out/v.eng", t + "/sub/w.eng"}));
+  EXPECT_EQ(Walk({t}), (std::vector<std::string>{Walked(t, "link.eng"), Walked(t, "out/v.eng"),
+                                                 Walked(t, "sub/w.eng")}));
 }
 
 // A chain of folders whose full path is longer than the system takes: no one, not even
@@ -166,9 +171,9 @@ TEST_F(TreeTest, FolderThatCannotBeReadIsReportedAndTheRestIsWalked) {
   const DeepFolders deep(dir.Path("T/m"), 17);
   const std::vector<std::string> items = Walk({dir.Path("T")});
   ASSERT_EQ(items.size(), 3u);
-  EXPECT_EQ(items[0], dir.Path("T/a/a.eng"));
-  EXPECT_EQ(items[1].rfind("!" + dir.Path("T/m/") + DeepFolders::Name(), 0), 0u);
-  EXPECT_EQ(items[2], dir.Path("T/z/z.eng"));
+  EXPECT_EQ(items[0], Walked(dir.Path("T"), "a/a.eng"));
+  EXPECT_EQ(items[1].rfind("!" + Walked(dir.Path("T"), "m/") + DeepFolders::Name(), 0), 0u);
+  EXPECT_EQ(items[2], Walked(dir.Path("T"), "z/z.eng"));
 
   const CliResult r = Cli({"check", dir.Path("T")});
   EXPECT_EQ(r.status, 2);
@@ -187,8 +192,11 @@ TEST_F(TreeTest, FolderWithoutReadPermissionIsReportedAndSkipped) {
     GTEST_SKIP() << "permissions do not stop this user";
   }
   EXPECT_EQ(Walk({dir.Path("T")}),
-            (std::vector<std::string>{dir.Path("T/a/a.eng"), "!" + dir.Path("T/locked")}));
+            (std::vector<std::string>{Walked(dir.Path("T"), "a/a.eng"),
+                                      "!" + Walked(dir.Path("T"), "locked")}));
 }
+
+#endif  // !_WIN32
 
 TEST_F(TreeTest, ReadableOutputHasALinePerVehicleWithNewsAndASummary) {
   WriteVehicle("T/a/good.eng");
@@ -198,15 +206,17 @@ TEST_F(TreeTest, ReadableOutputHasALinePerVehicleWithNewsAndASummary) {
 
   const CliResult r = Cli({"check", "--decimal-separator", ".", t});
   EXPECT_EQ(r.status, 2);
-  EXPECT_EQ(r.out,
-            t + "/b/wide.eng: ITX 3.5 is greater than CarSizeX 3.2\n" + t +
-                "/c/bad.eng: error: Invalid numbers in size or bounding box. Feet and inches "
-                "must be manually converted to meters.\n"
-                "3 vehicles: 2 read, 1 out of range, 1 unreadable, 0 fixed, 0 saved\n");
+  EXPECT_EQ(r.out, Walked(t, "b/wide.eng") + ": ITX 3.5 is greater than CarSizeX 3.2\n" +
+                       Walked(t, "c/bad.eng") +
+                       ": error: Invalid numbers in size or bounding box. Feet and inches "
+                       "must be manually converted to meters.\n"
+                       "3 vehicles: 2 read, 1 out of range, 1 unreadable, 0 fixed, 0 saved\n");
   EXPECT_EQ(r.err, "");
 
   const CliResult all = Cli({"check", "--all", t});
-  EXPECT_EQ(all.out.rfind(t + "/a/good.eng: ok\n" + t + "/b/wide.eng: ITX", 0), 0u) << all.out;
+  EXPECT_EQ(
+      all.out.rfind(Walked(t, "a/good.eng") + ": ok\n" + Walked(t, "b/wide.eng") + ": ITX", 0), 0u)
+      << all.out;
 }
 
 TEST_F(TreeTest, ParallelCheckWritesWhatOneJobWrites) {
