@@ -5,7 +5,7 @@ TEST_BUILD ?= build-test
 WIN_BUILD  ?= build-mingw
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps run test windows format clean
+.PHONY: all deps run test windows bench format clean
 
 all: run
 
@@ -45,8 +45,16 @@ windows:
 	cmake --build $(WIN_BUILD) -j $(JOBS)
 	sh scripts/windows-check.sh $(WIN_BUILD) $(JOBS)
 
+# The benchmarks (never part of `make test`): the core's hot paths, dravik-cli over a
+# synthetic tree of BENCH_N vehicles against cat and grep, memory, and one growing file.
+BENCH_N    ?= 10000
+BENCH_RUNS ?= 5
+bench:
+	@sh scripts/setup-deps.sh
+	sh scripts/bench-tree.sh $(BENCH_N) $(BENCH_RUNS)
+
 format:
 	find src tests bench fuzz -name '*.h' -o -name '*.cpp' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD) $(TEST_BUILD) $(WIN_BUILD)
+	rm -rf $(BUILD) $(TEST_BUILD) $(WIN_BUILD) build-bench

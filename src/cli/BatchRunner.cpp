@@ -86,19 +86,20 @@ class Printer {
 
   void Write(const Outcome& o, RunTotals& totals) {
     if (!o.err.empty()) {
+      // What came before on standard output stays before.
+      FlushOutput();
       if (bar_) {
-        out_.flush();
         bar_->Clear();
       }
       err_ << o.err;
     }
     if (!o.out.empty()) {
+      pending_ += o.out;
       if (bar_ && settings_.outputIsTerminal) {
         bar_->Clear();
-      }
-      out_ << o.out;
-      if (bar_ && settings_.outputIsTerminal) {
-        out_.flush();
+        FlushOutput();
+      } else if (pending_.size() >= kOutputChunk) {
+        FlushOutput();
       }
     }
     if (o.vehicle) {
@@ -119,17 +120,30 @@ class Printer {
   }
 
   void Finish() {
-    out_.flush();
+    FlushOutput();
     if (bar_) {
       bar_->Clear();
     }
   }
 
  private:
+  // Reports go out in large writes: one system call per report would cost more than
+  // the report.
+  static constexpr std::size_t kOutputChunk = 64 * 1024;
+
+  void FlushOutput() {
+    if (!pending_.empty()) {
+      out_.write(pending_.data(), static_cast<std::streamsize>(pending_.size()));
+      pending_.clear();
+    }
+    out_.flush();
+  }
+
   const RunSettings& settings_;
   std::ostream& out_;
   std::ostream& err_;
   std::optional<ProgressBar> bar_;
+  std::string pending_;
   std::size_t written_ = 0;
 };
 

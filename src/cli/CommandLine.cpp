@@ -253,8 +253,12 @@ int RunCommandLine(const std::vector<std::string>& args, const CliStreams& io) {
       return usageError("--decimal-separator takes one character");
     }
     SetDecimalSeparatorOverride(o.separator[0]);
-    scope.set = true;
+  } else {
+    // The locale's separator cannot change during a run; asking the system once spares
+    // a locale lookup for every number of every vehicle.
+    SetDecimalSeparatorOverride(SystemDecimalSeparator());
   }
+  scope.set = true;
 
   try {
     if (show->parsed()) {

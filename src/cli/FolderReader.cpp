@@ -22,7 +22,14 @@ bool ReadFolder(const std::string& folder, std::vector<FolderName>& names, std::
     if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) {
       continue;
     }
-    names.push_back({name, entry->d_type == DT_REG});
+    FolderName n{name, FolderName::Kind::Unknown, 0};
+    if (entry->d_type == DT_REG) {
+      n.kind = FolderName::Kind::File;
+    } else if (entry->d_type == DT_DIR) {
+      n.kind = FolderName::Kind::Folder;
+      n.inode = static_cast<std::uint64_t>(entry->d_ino);
+    }
+    names.push_back(std::move(n));
   }
   const int error = errno;
   ::closedir(dir);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -9,11 +10,15 @@ namespace dravik {
 
 // The operating system's side of a walk: the names in a folder, and what a path is.
 
-// One name in a folder; `plainFile` when the listing already tells that it is a file and
-// no link, so there is nothing more to look up.
+// One name in a folder, with what the listing already tells of it: a plain file or a
+// plain folder (no link) needs no further look-up.
 struct FolderName {
+  enum class Kind { Unknown, File, Folder };
   std::string name;
-  bool plainFile = false;
+  Kind kind = Kind::Unknown;
+  // For a folder: its file number on the listed folder's device, when the listing gives
+  // it; 0 when not.
+  std::uint64_t inode = 0;
 };
 
 // The names in the folder, in no order, without "." and "..". False, with the reason in

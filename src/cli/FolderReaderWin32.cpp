@@ -36,8 +36,10 @@ bool ReadFolder(const std::string& folder, std::vector<FolderName>& names, std::
       continue;
     }
     const DWORD a = data.dwFileAttributes;
-    const bool plain = (a & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0;
-    names.push_back({NarrowPath(n), plain});
+    // A folder's file number is not in the listing: folders are looked up one by one.
+    const bool plainFile = (a & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0;
+    names.push_back(
+        {NarrowPath(n), plainFile ? FolderName::Kind::File : FolderName::Kind::Unknown, 0});
   } while (::FindNextFileW(find, &data));
   const DWORD error = ::GetLastError();
   ::FindClose(find);

@@ -54,13 +54,23 @@ bool TreeWalk::Enter(std::string folder, FolderKey key, WalkItem& item) {
   }
   Level level;
   for (FolderName& n : names) {
+    Entry e;
+    e.plainFile = n.kind == FolderName::Kind::File;
     // Most files are shape files, textures and sounds: no need to look at them closer.
-    if (n.plainFile && !IsVehicleName(n.name)) {
+    if (e.plainFile && !IsVehicleName(n.name)) {
       continue;
     }
-    level.names.push_back(std::move(n.name));
+    // A plain folder (no link) cannot lead back up, and the listing's file number saves a
+    // look-up. At a mount point that number is the one beneath; a loop made with bind
+    // mounts then ends only where paths grow too long, and is reported there.
+    if (n.kind == FolderName::Kind::Folder && n.inode != 0) {
+      e.folderKey = {key.device, n.inode};
+    }
+    e.name = std::move(n.name);
+    level.entries.push_back(std::move(e));
   }
-  std::sort(level.names.begin(), level.names.end());
+  std::sort(level.entries.begin(), level.entries.end(),
+            [](const Entry& a, const Entry& b) { return a.name < b.name; });
   if (folder.empty() || !IsFolderSeparator(folder.back())) {
     folder += FolderSeparator();
   }
@@ -90,13 +100,24 @@ bool TreeWalk::Next(WalkItem& item) {
     }
 
     Level& level = stack_.back();
-    if (level.next == level.names.size()) {
+    if (level.next == level.entries.size()) {
       stack_.pop_back();
       continue;
     }
-    const std::string& name = level.names[level.next++];
+    const Entry& entry = level.entries[level.next++];
+    const std::string& name = entry.name;
     std::string path = level.folder + name;
-    const PathInfo info = LookAt(path);
+    if (entry.plainFile) {
+      item = {WalkItem::Kind::Vehicle, std::move(path), level.key, {}};
+      return true;
+    }
+    PathInfo info;
+    if (entry.folderKey != FolderKey{}) {
+      info.kind = PathInfo::Kind::Folder;
+      info.key = entry.folderKey;
+    } else {
+      info = LookAt(path);
+    }
     switch (info.kind) {
       case PathInfo::Kind::Missing:
       case PathInfo::Kind::Other:

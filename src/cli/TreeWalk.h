@@ -40,10 +40,15 @@ class TreeWalk {
   bool Next(WalkItem& item);
 
  private:
+  struct Entry {
+    std::string name;
+    bool plainFile = false;
+    FolderKey folderKey;  // of a plain folder, when the listing told it; else empty
+  };
   struct Level {
     std::string folder;  // ends with a separator
     FolderKey key;
-    std::vector<std::string> names;
+    std::vector<Entry> entries;
     std::size_t next = 0;
   };
 

@@ -1,0 +1,85 @@
+#!/bin/sh
+# The benchmarks, in one run (warm cache, median of RUNS runs each):
+#   1. the core's hot paths with Google Benchmark (bytes per second);
+#   2. `dravik-cli check --json` over a synthetic TRAINSET tree of N vehicles, with all
+#      cores and with one, against cat reading every file once and grep -r -c Size;
+#   3. peak memory of the check for a tree of N/10 and of N vehicles;
+#   4. the time per line of one engine file of 10 thousand, 100 thousand and 1 million
+#      lines.
+# Usage: scripts/bench-tree.sh [N] [RUNS]      (defaults 10000 and 5)
+set -eu
+
+n=${1:-10000}
+runs=${2:-5}
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${BENCH_BUILD:-$root/build-bench}
+cores=$(nproc 2>/dev/null || echo 2)
+
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DDRAVIK_BUILD_BENCH=ON \
+  -DDRAVIK_BUILD_TESTS=OFF -DDRAVIK_BUILD_UI=OFF >/dev/null
+cmake --build "$build" -j "$cores" >/dev/null
+cli=$build/src/cli/dravik-cli
+make_tree=$build/bench/dravik-make-tree
+time_runs=$build/bench/dravik-time-runs
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/dravik-bench.XXXXXX")
+trap 'rm -rf "$work"' EXIT INT TERM
+
+echo "== Core hot paths"
+"$build/bench/dravik-bench-core" --benchmark_min_time=0.5
+
+# Prints "seconds peak_kilobytes": the median time and the largest peak memory.
+measure() { "$time_runs" "$runs" "$@"; }
+seconds() { echo "$1" | cut -d' ' -f1; }
+peak() { echo "$1" | cut -d' ' -f2; }
+
+tree=$work/TRAINSET
+"$make_tree" "$tree" "$n"
+files=$(find "$tree" -type f | wc -l)
+bytes=$(find "$tree" -type f -exec cat {} + | wc -c)
+echo
+echo "== Tree of $n vehicles: $files files, $bytes bytes, $cores cores, median of $runs runs"
+find "$tree" -type f -exec cat {} + >/dev/null  # warm the cache
+
+cli_all=$(measure "$cli" check --json "$tree")
+cli_one=$(measure "$cli" check --json --jobs 1 "$tree")
+cat_all=$(measure sh -c 'find "$1" -type f -exec cat {} +' sh "$tree")
+grep_all=$(measure grep -r -c Size "$tree")
+
+c=$(seconds "$cat_all")
+for row in "dravik-cli check --json (all cores)|$cli_all" \
+           "dravik-cli check --json --jobs 1|$cli_one" \
+           "cat of every file|$cat_all" \
+           "grep -r -c Size|$grep_all"; do
+  name=${row%%|*}
+  t=$(seconds "${row#*|}")
+  awk -v name="$name" -v t="$t" -v c="$c" \
+    'BEGIN { printf "  %-38s %8.3f s   %5.2f x cat\n", name, t, t / c }'
+done
+
+small=$work/SMALL
+"$make_tree" "$small" $((n / 10))
+mem_small=$(peak "$(measure "$cli" check --json "$small")")
+mem_large=$(peak "$(measure "$cli" check --json "$tree")")
+echo
+echo "== Peak memory of check --json (all cores)"
+echo "  $((n / 10)) vehicles: $mem_small KB"
+echo "  $n vehicles: $mem_large KB"
+awk -v a="$mem_small" -v b="$mem_large" 'BEGIN { printf "  ratio: %.2f\n", b / a }'
+
+echo
+echo "== One engine file growing (check --json --jobs 1, start-up subtracted)"
+base=$(seconds "$(measure "$cli" check --json "$work/none.eng")")
+min=""
+max=""
+for lines in 10000 100000 1000000; do
+  folder=$work/big$lines
+  "$make_tree" --engine "$lines" "$folder"
+  real=$(awk 'END { print NR }' "$folder/Big.eng")
+  t=$(seconds "$(measure "$cli" check --json --jobs 1 "$folder/Big.eng")")
+  per=$(awk -v t="$t" -v b="$base" -v l="$real" 'BEGIN { printf "%.1f", (t - b) * 1e9 / l }')
+  echo "  $lines lines: $t s, $per ns per line"
+  min=$(awk -v a="${min:-$per}" -v b="$per" 'BEGIN { print (b < a) ? b : a }')
+  max=$(awk -v a="${max:-$per}" -v b="$per" 'BEGIN { print (b > a) ? b : a }')
+done
+awk -v a="$min" -v b="$max" 'BEGIN { printf "  largest / smallest time per line: %.2f\n", b / a }'
