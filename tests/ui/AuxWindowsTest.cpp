@@ -131,6 +131,7 @@ class AuxWindowsTest : public QObject {
     QCOMPARE(text->frameShape(), QFrame::NoFrame);
     QVERIFY(QFontInfo(text->font()).fixedPitch());
     QCOMPARE(text->font().pixelSize(), 13);
+    QVERIFY(!text->font().bold());
     QCOMPARE(report.findChild<QLabel*>("Label1")->text(),
              QStringLiteral("This is read only text."));
     ExpectTextsFit(report);
