@@ -308,6 +308,26 @@ class MainFormTest : public QObject {
     ExpectCommands(true, true, true);
   }
 
+  void aTextThatIsNoNumberRaisesOnLeavingAndOnSave() {
+    auto f = test::SampleCopy();
+    Open(f->car);
+    const std::string carBefore = test::ReadFile(f->car);
+    Field("ITY")->setFocus(Qt::TabFocusReason);
+    Type("ITY", "1.2.3");
+    QTRY_COMPARE(Errors().size(), 2);  // at "1.2." and at "1.2.3"
+    QTest::keyClick(Field("ITY"), Qt::Key_Tab);
+    QTRY_COMPARE(Errors().size(), 3);
+    QCOMPARE(Errors().back(), QStringLiteral("'1.2.3' is not a valid floating point value."));
+    QCOMPARE(Field("ITY")->text(), QStringLiteral("1.2.3"));
+    Click("FileSaveItem");
+    QCOMPARE(Errors().back(),
+             QStringLiteral(
+                 "Cannot save invalid data.\r\n'1.2.3' is not a valid floating point value."));
+    QCOMPARE(test::ReadFile(f->car), carBefore);
+    QVERIFY(!f->dir.Exists("Dravik_Sample.eng.bak"));
+    ExpectCommands(true, true, true);
+  }
+
   void clearingAFieldAndLeavingItWritesZero() {
     auto f = test::SampleCopy();
     Open(f->car);
