@@ -12,6 +12,8 @@ class ProgramError : public std::runtime_error {
 };
 
 // Raises the program's error.
-[[noreturn]] inline void Fail(const std::string& message) { throw ProgramError(message); }
+[[noreturn]] inline void Fail(const std::string& message) {
+  throw ProgramError(message);
+}
 
 }  // namespace dravik

@@ -45,7 +45,9 @@ std::string ListTextUtf8(const TUnicodeStrings& list) {
 const char* const kFileRule =
     "\r\n****----****----****----****----****----****----****----****\r\n";
 
-const char* FieldName(FieldId id) { return kFieldNames[static_cast<int>(id)]; }
+const char* FieldName(FieldId id) {
+  return kFieldNames[static_cast<int>(id)];
+}
 
 std::optional<FieldId> FieldByName(std::string_view name) {
   for (int i = 0; i < kFieldCount; ++i) {
@@ -174,7 +176,9 @@ void FilePair::EditUndo() {
   }
 }
 
-void FilePair::CancelButtonClick() { EditUndo(); }
+void FilePair::CancelButtonClick() {
+  EditUndo();
+}
 
 std::string FilePair::DisplayText() const {
   if (!Loaded) {

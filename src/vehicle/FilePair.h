@@ -17,12 +17,24 @@ namespace dravik {
 
 // The eighteen fields, in the order of their declaration.
 enum class FieldId {
-  CarSizeX, CarSizeY, CarSizeZ,
-  ITX, ITY, ITZ,
-  COGX, COGY, COGZ,
-  BoxLowerX, BoxLowerY, BoxLowerZ,
-  BoxUpperX, BoxUpperY, BoxUpperZ,
-  BoxSizeX, BoxSizeY, BoxSizeZ,
+  CarSizeX,
+  CarSizeY,
+  CarSizeZ,
+  ITX,
+  ITY,
+  ITZ,
+  COGX,
+  COGY,
+  COGZ,
+  BoxLowerX,
+  BoxLowerY,
+  BoxLowerZ,
+  BoxUpperX,
+  BoxUpperY,
+  BoxUpperZ,
+  BoxSizeX,
+  BoxSizeY,
+  BoxSizeZ,
 };
 inline constexpr int kFieldCount = 18;
 

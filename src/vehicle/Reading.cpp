@@ -35,20 +35,20 @@ std::string_view Unquoted(std::string_view name) {
 
 struct RecordRule {
   std::string_view keyword;
-  std::size_t needed;      // tokens needed after the keyword
-  std::size_t skip;        // tokens after the keyword passed over untested
+  std::size_t needed;  // tokens needed after the keyword
+  std::size_t skip;    // tokens after the keyword passed over untested
   FieldId firstField;
   std::size_t fieldCount;  // tokens taken, into consecutive fields
   const char* shortError;
 };
 
 constexpr RecordRule kSizeRule{"Size", 3, 0, FieldId::CarSizeX, 3, "Size data incorrect."};
-constexpr RecordRule kInertiaRule{
-    "InertiaTensor", 4, 1, FieldId::ITX, 3, "Inertia Tensor data incorrect."};
-constexpr RecordRule kGravityRule{
-    "CentreOfGravity", 3, 0, FieldId::COGX, 3, "CentreOfGravity data incorrect."};
-constexpr RecordRule kBoxRule{
-    "ESD_Bounding_Box", 6, 0, FieldId::BoxLowerX, 6, ".SD file data incorrect."};
+constexpr RecordRule kInertiaRule{"InertiaTensor", 4, 1,
+                                  FieldId::ITX,    3, "Inertia Tensor data incorrect."};
+constexpr RecordRule kGravityRule{"CentreOfGravity", 3, 0,
+                                  FieldId::COGX,     3, "CentreOfGravity data incorrect."};
+constexpr RecordRule kBoxRule{"ESD_Bounding_Box", 6, 0,
+                              FieldId::BoxLowerX, 6, ".SD file data incorrect."};
 
 }  // namespace
 
@@ -56,10 +56,10 @@ void FilePair::OpenFiles() {
   ClearFields();
   BoxChanged = false;
   CarChanged = false;
-  for (Command c : {Command::CancelButton, Command::SpeedButtonUndo, Command::SpeedButtonSave,
-                    Command::EditUndoItem, Command::FileSaveItem, Command::OKButton,
-                    Command::FixCarSizeButton, Command::SpeedButtonDisplay,
-                    Command::EditDisplayfilesItem}) {
+  for (Command c :
+       {Command::CancelButton, Command::SpeedButtonUndo, Command::SpeedButtonSave,
+        Command::EditUndoItem, Command::FileSaveItem, Command::OKButton, Command::FixCarSizeButton,
+        Command::SpeedButtonDisplay, Command::EditDisplayfilesItem}) {
     Commands.Set(c, false);
   }
   SizeLine = -1;
@@ -181,8 +181,9 @@ void FilePair::ReadValues() {
     Commands.SetDisplayCommands(true);
   } catch (const ConversionError&) {
     ClearFields();
-    Fail("Invalid numbers in size or bounding box.\r\n"
-         "Feet and inches must be manually converted to meters.");
+    Fail(
+        "Invalid numbers in size or bounding box.\r\n"
+        "Feet and inches must be manually converted to meters.");
   } catch (...) {
     ClearFields();
     Fail("File Error. File is not a valid MSTS file.");

@@ -15,6 +15,8 @@ bool ScriptedPrompts::AskYesNo(const std::string& message) {
   return answer;
 }
 
-void ScriptedPrompts::ShowError(const std::string& message) { errors.push_back(message); }
+void ScriptedPrompts::ShowError(const std::string& message) {
+  errors.push_back(message);
+}
 
 }  // namespace dravik::test

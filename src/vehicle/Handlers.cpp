@@ -1,0 +1,46 @@
+#include "vehicle/FilePair.h"
+
+#include "vehicle/Errors.h"
+
+namespace dravik {
+
+void FilePair::FloatChangeCar(FieldModel& field) {
+  // Values written while a pair is read raise no checks.
+  if (!Loaded) {
+    return;
+  }
+  CarChanged = true;
+  Commands.SetSaveCommands(true);
+  if (CheckNumber(field)) {
+    Fail(LastFieldError);
+  }
+  Commands.Set(Command::FixCarSizeButton, CheckRanges());
+}
+
+void FilePair::FloatChangeBox(FieldModel& field) {
+  if (!Loaded) {
+    return;
+  }
+  BoxChanged = true;
+  Commands.SetSaveCommands(true);
+  if (CheckNumber(field)) {
+    Fail(LastFieldError);
+  }
+  Commands.Set(Command::FixCarSizeButton, CheckRanges());
+}
+
+void FilePair::FloatExit(FieldModel& field) {
+  if (!Loaded) {
+    return;
+  }
+  // Leaving an entry in progress makes it a number; the change runs the change handler.
+  if (field.IsEntryInProgress()) {
+    field.SetText("0");
+  }
+  if (CheckNumber(field)) {
+    Fail(LastFieldError);
+  }
+  Commands.Set(Command::FixCarSizeButton, CheckRanges());
+}
+
+}  // namespace dravik

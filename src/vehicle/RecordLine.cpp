@@ -1,0 +1,147 @@
+#include "vehicle/RecordLine.h"
+
+#include <algorithm>
+
+#include "vehicle/SplitTokens.h"
+
+namespace dravik {
+namespace {
+
+constexpr char kOpen = '(';
+constexpr char kClose = ')';
+constexpr char kComment = '#';
+
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
+
+bool OnlyBlanks(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), IsBlank);
+}
+
+std::string Quoted(std::string_view keyword) {
+  return "the " + std::string(keyword) + " record";
+}
+
+void TrimTrailingBlanks(std::string& text) {
+  while (!text.empty() && IsBlank(text.back())) {
+    text.pop_back();
+  }
+}
+
+}  // namespace
+
+RecordSpan FindRecordSpan(std::string_view maskedLine, std::string_view keyword) {
+  // The same search that reading ran, so the span starts at the token it read.
+  std::size_t pos = 0;
+  Token token;
+  bool found = false;
+  while (NextToken(maskedLine, pos, kRecordSet, token)) {
+    if (KeywordMatches(token.text, keyword)) {
+      found = true;
+      break;
+    }
+  }
+  if (!found) {
+    throw RecordLineError(Quoted(keyword) + " is not on its line");
+  }
+
+  RecordSpan span;
+  span.begin = token.start;
+  std::size_t p = token.start + token.text.size();
+  while (p < maskedLine.size() && IsBlank(maskedLine[p])) {
+    ++p;
+  }
+  if (p >= maskedLine.size() || maskedLine[p] != kOpen) {
+    throw RecordLineError(Quoted(keyword) + " has no \"(\" after its keyword");
+  }
+
+  const std::size_t open = p;
+  int depth = 0;
+  for (; p < maskedLine.size(); ++p) {
+    if (maskedLine[p] == kOpen) {
+      ++depth;
+    } else if (maskedLine[p] == kClose && --depth == 0) {
+      span.end = p + 1;
+      return span;
+    }
+  }
+
+  // Not closed on this line: the rest of the line lies inside the record, up to a
+  // trailing comment, which stays. Masking keeps a comment's "#" and blanks the rest; a
+  // "#" comment with no ")" after it runs to the end of the line.
+  std::size_t end = maskedLine.size();
+  for (std::size_t q = open + 1; q < maskedLine.size(); ++q) {
+    if (maskedLine[q] == kComment && IsBlank(maskedLine[q - 1]) &&
+        maskedLine.find(kClose, q) == std::string_view::npos) {
+      end = q;
+      break;
+    }
+  }
+  while (end > span.begin && IsBlank(maskedLine[end - 1])) {
+    --end;
+  }
+  span.end = end;
+  span.openBlocks = depth;
+  return span;
+}
+
+std::string KeepNesting(const RecordText& record, int openBlocks) {
+  const auto opens = std::count(record.text.begin(), record.text.end(), kOpen);
+  if (openBlocks > opens) {
+    throw RecordLineError(Quoted(record.keyword) + " leaves " + std::to_string(openBlocks) +
+                          " \"(\" open on its line, more than its new text has");
+  }
+  std::string text = record.text;
+  for (int k = 0; k < openBlocks; ++k) {
+    TrimTrailingBlanks(text);
+    if (text.empty() || text.back() != kClose) {
+      throw RecordLineError(Quoted(record.keyword) + " cannot be written without its \")\"");
+    }
+    text.pop_back();
+  }
+  if (openBlocks > 0) {
+    TrimTrailingBlanks(text);
+  }
+  return text;
+}
+
+std::string RewriteRecordLine(std::string_view line, std::string_view maskedLine,
+                              const std::vector<RecordText>& records) {
+  if (maskedLine.size() != line.size()) {
+    throw RecordLineError("the line changed while it was masked");
+  }
+
+  struct Part {
+    RecordSpan span;
+    std::string text;
+    std::string_view keyword;
+  };
+  std::vector<Part> parts;
+  parts.reserve(records.size());
+  for (const RecordText& record : records) {
+    const RecordSpan span = FindRecordSpan(maskedLine, record.keyword);
+    parts.push_back({span, KeepNesting(record, span.openBlocks), record.keyword});
+  }
+  std::sort(parts.begin(), parts.end(),
+            [](const Part& a, const Part& b) { return a.span.begin < b.span.begin; });
+  for (std::size_t i = 1; i < parts.size(); ++i) {
+    if (parts[i].span.begin < parts[i - 1].span.end) {
+      throw RecordLineError(Quoted(parts[i - 1].keyword) + " holds " + Quoted(parts[i].keyword));
+    }
+  }
+
+  if (parts.size() == 1 && OnlyBlanks(line.substr(0, parts[0].span.begin)) &&
+      OnlyBlanks(line.substr(parts[0].span.end))) {
+    return "\t" + parts[0].text;
+  }
+
+  // Right to left, so the spans still to be replaced keep their offsets.
+  std::string result(line);
+  for (auto it = parts.rbegin(); it != parts.rend(); ++it) {
+    result.replace(it->span.begin, it->span.end - it->span.begin, it->text);
+  }
+  return result;
+}
+
+}  // namespace dravik
