@@ -1,5 +1,6 @@
 #include "cli/BatchRunner.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <exception>
 #include <map>
@@ -169,13 +170,16 @@ RunTotals BatchRunner::Run(const std::vector<std::string>& operands, const Work&
   }
 
   // Items are numbered in walk order; the calling thread writes them in that order.
+  // The walk has a lock of its own, so reading folders never holds up the writing.
   struct FolderState {
     std::size_t last = 0;                 // the last item taken in this folder
     std::optional<std::size_t> finished;  // the last one finished
   };
-  std::mutex mutex;
-  std::condition_variable changed;
-  std::size_t taken = 0;
+  std::mutex walkMutex;  // the walk
+  std::atomic<std::size_t> taken{0};
+  std::mutex mutex;                   // everything below
+  std::condition_variable printable;  // the next item to write is done, or all are
+  std::condition_variable room;       // an item was written, or a folder's item finished
   std::size_t written = 0;
   bool walkDone = false;
   std::map<std::size_t, Outcome> done;
@@ -184,45 +188,73 @@ RunTotals BatchRunner::Run(const std::vector<std::string>& operands, const Work&
   const std::size_t window = static_cast<std::size_t>(settings_.jobs) * 16;
 
   auto worker = [&] {
-    std::unique_lock lock(mutex);
     for (;;) {
-      changed.wait(lock, [&] { return walkDone || taken - written < window; });
-      if (walkDone) {
-        return;
+      {
+        std::unique_lock lock(mutex);
+        room.wait(lock, [&] { return walkDone || taken - written < window; });
+        if (walkDone) {
+          return;
+        }
       }
       WalkItem item;
-      if (!walk.Next(item)) {
+      std::size_t index = 0;
+      bool more = false;
+      std::string ahead;
+      bool ordered = false;
+      std::optional<std::size_t> before;  // the earlier item of the same folder
+      {
+        std::lock_guard walkLock(walkMutex);
+        more = walk.Next(item);
+        if (more) {
+          index = taken++;
+          if (!walk.TakeFolderToRead(ahead)) {
+            ahead.clear();
+          }
+          // Taken in walk order, so each vehicle of a folder follows the one before.
+          ordered = settings_.oneFolderAtATime && item.kind == WalkItem::Kind::Vehicle;
+          if (ordered) {
+            std::lock_guard lock(mutex);
+            auto [it, fresh] = folders.try_emplace(item.folder);
+            if (!fresh) {
+              before = it->second.last;
+            }
+            it->second.last = index;
+          }
+        }
+      }
+      if (!more) {
+        std::lock_guard lock(mutex);
         walkDone = true;
-        changed.notify_all();
+        room.notify_all();
+        printable.notify_one();
         return;
       }
-      const std::size_t index = taken++;
-      const bool ordered = settings_.oneFolderAtATime && item.kind == WalkItem::Kind::Vehicle;
-      std::optional<std::size_t> before;
-      if (ordered) {
-        auto [it, fresh] = folders.try_emplace(item.folder);
-        if (!fresh) {
-          before = it->second.last;
-        }
-        it->second.last = index;
-        if (before) {
-          // The earlier vehicle of this folder may write files this one reads.
-          changed.wait(lock, [&] { return folders.at(item.folder).finished == before; });
-        }
+      if (!ahead.empty()) {
+        TreeWalk::Listing listing = TreeWalk::ReadListing(ahead);
+        std::lock_guard lock(walkMutex);
+        walk.GiveListing(ahead, std::move(listing));
       }
-      lock.unlock();
+
+      if (before) {
+        // The earlier vehicle of this folder may write files this one reads.
+        std::unique_lock lock(mutex);
+        room.wait(lock, [&] { return folders.at(item.folder).finished == before; });
+      }
       Outcome outcome = Process(item, work, format);
-      lock.lock();
+      std::lock_guard lock(mutex);
       if (ordered) {
         auto it = folders.find(item.folder);
         if (it->second.last == index) {
           folders.erase(it);
         } else {
           it->second.finished = index;
+          room.notify_all();
         }
       }
       done.emplace(index, std::move(outcome));
-      changed.notify_all();
+      if (index == written) {
+        printable.notify_one();
+      }
     }
   };
 
@@ -234,7 +266,8 @@ RunTotals BatchRunner::Run(const std::vector<std::string>& operands, const Work&
   {
     std::unique_lock lock(mutex);
     for (;;) {
-      changed.wait(lock, [&] { return done.count(written) > 0 || (walkDone && written == taken); });
+      printable.wait(lock,
+                     [&] { return done.count(written) > 0 || (walkDone && written == taken); });
       auto it = done.find(written);
       if (it == done.end()) {
         break;
@@ -245,7 +278,7 @@ RunTotals BatchRunner::Run(const std::vector<std::string>& operands, const Work&
       printer.Write(outcome, totals);
       lock.lock();
       ++written;
-      changed.notify_all();
+      room.notify_all();
     }
   }
   for (std::thread& t : threads) {

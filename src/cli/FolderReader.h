@@ -1,14 +1,20 @@
 #pragma once
 
+#include <compare>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "cli/TreeWalk.h"
-
 namespace dravik {
 
 // The operating system's side of a walk: the names in a folder, and what a path is.
+
+// Which folder a file lies in, whatever path led there.
+struct FolderKey {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  auto operator<=>(const FolderKey&) const = default;
+};
 
 // One name in a folder, with what the listing already tells of it: a plain file or a
 // plain folder (no link) needs no further look-up.

@@ -45,15 +45,56 @@ bool TreeWalk::OnStack(const FolderKey& key) const {
   return std::any_of(stack_.begin(), stack_.end(), [&](const Level& l) { return l.key == key; });
 }
 
+TreeWalk::Listing TreeWalk::ReadListing(const std::string& folder) {
+  Listing listing;
+  listing.ok = ReadFolder(folder, listing.names, listing.reason);
+  return listing;
+}
+
+bool TreeWalk::TakeFolderToRead(std::string& folder) {
+  // Enough to keep ahead of the threads that open the vehicles.
+  constexpr std::size_t kAhead = 64;
+  if (reading_.size() + read_.size() >= kAhead) {
+    return false;
+  }
+  // In walk order: the rest of the deepest folder first, then of those above it.
+  for (auto level = stack_.rbegin(); level != stack_.rend(); ++level) {
+    level->nextToRead = std::max(level->nextToRead, level->next);
+    while (level->nextToRead < level->entries.size()) {
+      const Entry& e = level->entries[level->nextToRead++];
+      // Only plain folders: what a link names is for the walk itself to find out.
+      if (e.folderKey != FolderKey{}) {
+        folder = level->folder + e.name;
+        reading_.insert(folder);
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+void TreeWalk::GiveListing(const std::string& folder, Listing listing) {
+  // A folder the walk has reached meanwhile was read by the walk itself.
+  if (reading_.erase(folder) > 0) {
+    read_.emplace(folder, std::move(listing));
+  }
+}
+
 bool TreeWalk::Enter(std::string folder, FolderKey key, WalkItem& item) {
-  std::vector<FolderName> names;
-  std::string reason;
-  if (!ReadFolder(folder, names, reason)) {
-    item = {WalkItem::Kind::Unreadable, folder, {}, "cannot read the folder: " + reason};
+  Listing listing;
+  if (auto it = read_.find(folder); it != read_.end()) {
+    listing = std::move(it->second);
+    read_.erase(it);
+  } else {
+    reading_.erase(folder);
+    listing = ReadListing(folder);
+  }
+  if (!listing.ok) {
+    item = {WalkItem::Kind::Unreadable, folder, {}, "cannot read the folder: " + listing.reason};
     return false;
   }
   Level level;
-  for (FolderName& n : names) {
+  for (FolderName& n : listing.names) {
     Entry e;
     e.plainFile = n.kind == FolderName::Kind::File;
     // Most files are shape files, textures and sounds: no need to look at them closer.

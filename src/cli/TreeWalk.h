@@ -1,20 +1,16 @@
 #pragma once
 
-#include <compare>
 #include <cstdint>
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace dravik {
+#include "cli/FolderReader.h"
 
-// Which folder a file lies in, whatever path led there.
-struct FolderKey {
-  std::uint64_t device = 0;
-  std::uint64_t inode = 0;
-  auto operator<=>(const FolderKey&) const = default;
-};
+namespace dravik {
 
 // One step of a walk: a vehicle to open, or something that could not be read.
 struct WalkItem {
@@ -39,6 +35,20 @@ class TreeWalk {
   // The next item in order; false at the end.
   bool Next(WalkItem& item);
 
+  // A folder's names as another thread read them for the walk.
+  struct Listing {
+    bool ok = false;
+    std::vector<FolderName> names;
+    std::string reason;
+  };
+
+  // Reading folders is the walk's slow part, and it can be done ahead on other threads:
+  // gives a folder that the walk will enter soon and has not been read ahead yet, or
+  // false when enough are. The caller reads it (ReadListing) and gives the listing back.
+  bool TakeFolderToRead(std::string& folder);
+  void GiveListing(const std::string& folder, Listing listing);
+  static Listing ReadListing(const std::string& folder);
+
  private:
   struct Entry {
     std::string name;
@@ -50,6 +60,7 @@ class TreeWalk {
     FolderKey key;
     std::vector<Entry> entries;
     std::size_t next = 0;
+    std::size_t nextToRead = 0;  // where the search for folders to read ahead goes on
   };
 
   // Lists the folder onto the stack; false with `item` telling why when it cannot.
@@ -59,6 +70,9 @@ class TreeWalk {
   std::vector<std::string> operands_;
   std::size_t nextOperand_ = 0;
   std::vector<Level> stack_;
+  // Folders being read ahead, and those read: a few, never the whole tree.
+  std::set<std::string> reading_;
+  std::map<std::string, Listing> read_;
 };
 
 // True for a name ending in ".eng" or ".wag", ignoring ASCII case.

@@ -121,7 +121,8 @@ bool WriteAll(int fd, std::string_view bytes) {
 }
 
 std::string TempName(const std::string& path) {
-  static std::mt19937_64 rng{std::random_device{}()};
+  // One generator per thread: saves of different vehicles may run at once.
+  thread_local std::mt19937_64 rng{std::random_device{}()};
   char buf[32];
   std::snprintf(buf, sizeof buf, ".%08llx.tmp",
                 static_cast<unsigned long long>(rng() & 0xFFFFFFFFull));

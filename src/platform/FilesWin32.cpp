@@ -60,8 +60,10 @@ DWORD Attributes(const std::string& path) {
 }
 
 std::string TempName(const std::string& path) {
-  static std::mt19937_64 rng{std::random_device{}() ^ ::GetTickCount64() ^
-                             (static_cast<unsigned long long>(::GetCurrentProcessId()) << 32)};
+  // One generator per thread: saves of different vehicles may run at once.
+  thread_local std::mt19937_64 rng{
+      std::random_device{}() ^ ::GetTickCount64() ^
+      (static_cast<unsigned long long>(::GetCurrentProcessId()) << 32)};
   char buf[32];
   std::snprintf(buf, sizeof buf, ".%08llx.tmp",
                 static_cast<unsigned long long>(rng() & 0xFFFFFFFFull));

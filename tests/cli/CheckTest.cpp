@@ -230,6 +230,18 @@ TEST_F(CheckTest, EightBitFilesReportUnicodeFalse) {
   EXPECT_TRUE(j["error"].is_null());
 }
 
+#if !defined(_WIN32)
+TEST_F(CheckTest, JsonOfANameThatIsNoUtf8StillPrintsOneObject) {
+  // Names written on old systems in their 8-bit code page.
+  const std::string car = WriteVehicle("Caf\xE9.eng");
+  const CliResult r = Cli({"check", "--json", car});
+  EXPECT_EQ(r.status, 0);
+  const Json j = Objects(r.out).at(0);
+  EXPECT_EQ(j["car"], dir.Path("Caf\xEF\xBF\xBD.eng"));  // the byte shown as U+FFFD
+  EXPECT_TRUE(j["error"].is_null());
+}
+#endif
+
 TEST_F(CheckTest, CheckWritesNothing) {
   CopySample();
   const std::string before = dir.Read("Dravik_Sample.eng");
