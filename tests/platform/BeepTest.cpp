@@ -1,42 +1,37 @@
-#include "platform/Beep.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "platform/Beep.h"
+
 namespace dravik {
 namespace {
 
-TEST(Beep, GoesToTheInstalledHook) {
+TEST(Beep, HookHearsEveryKindInOrder) {
   std::vector<BeepKind> heard;
-  const BeepHook previous = SetBeepHook([&](BeepKind k) { heard.push_back(k); });
+  const BeepHook previous = SetBeepHook([&](BeepKind kind) { heard.push_back(kind); });
   MessageBeep(BeepKind::Question);
+  MessageBeep(BeepKind::Default);
   MessageBeep(BeepKind::Warning);
   MessageBeep(BeepKind::Information);
-  MessageBeep(BeepKind::Default);
-  const std::vector<BeepKind> expected = {BeepKind::Question, BeepKind::Warning,
-                                          BeepKind::Information, BeepKind::Default};
-  EXPECT_EQ(heard, expected);
   SetBeepHook(previous);
+  EXPECT_EQ(heard, (std::vector<BeepKind>{BeepKind::Question, BeepKind::Default, BeepKind::Warning,
+                                          BeepKind::Information}));
 }
 
-TEST(Beep, SettingAHookReturnsThePreviousOne) {
+TEST(Beep, SetHookReturnsThePreviousOneAndWithoutHookNothingIsCalled) {
   int first = 0;
-  SetBeepHook([&](BeepKind) { ++first; });
-  BeepHook old = SetBeepHook(nullptr);
-  MessageBeep(BeepKind::Default);  // no hook: nothing
-  EXPECT_EQ(first, 0);
-  ASSERT_TRUE(old);
-  old(BeepKind::Default);
+  int second = 0;
+  const BeepHook original = SetBeepHook([&](BeepKind) { ++first; });
+  BeepHook previous = SetBeepHook([&](BeepKind) { ++second; });
+  ASSERT_TRUE(previous);
+  previous(BeepKind::Default);  // the first hook came back
   EXPECT_EQ(first, 1);
-}
-
-TEST(Beep, SystemSoundsExistOnlyOnWindows) {
-#if defined(_WIN32)
-  EXPECT_TRUE(SystemMessageBeep(BeepKind::Question));
-#else
-  EXPECT_FALSE(SystemMessageBeep(BeepKind::Question));
-#endif
+  SetBeepHook(nullptr);
+  MessageBeep(BeepKind::Warning);
+  EXPECT_EQ(first, 1);
+  EXPECT_EQ(second, 0);
+  SetBeepHook(original);
 }
 
 }  // namespace

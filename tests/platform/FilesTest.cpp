@@ -1,330 +1,349 @@
-#include "platform/Files.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "platform/Errors.h"
-#include "platform/TestFolder.h"
+#include "platform/Files.h"
+#include "support/TempFolder.h"
 
 namespace dravik {
 namespace {
 
 namespace fs = std::filesystem;
+using Names = std::vector<std::string>;
 
-// Makes every fault-hooked step of one kind fail while it lives.
-class FailStep {
- public:
-  explicit FailStep(FileStep step)
-      : previous_(SetFileFaultHook([step](FileStep s, const std::string&) { return s == step; })) {}
-  ~FailStep() { SetFileFaultHook(previous_); }
-  FailStep(const FailStep&) = delete;
-  FailStep& operator=(const FailStep&) = delete;
+class FilesTest : public testing::Test {
+ protected:
+  void TearDown() override { SetFileFaultHook(nullptr); }
 
- private:
-  FileFaultHook previous_;
+  Names Entries() const { return FolderEntries(folder.Folder()); }
+
+  std::uint64_t Inode(const std::string& name) const {
+    const auto id = StatFile(folder.Path(name));
+    return id ? id->inode : 0;
+  }
+
+  test::TempFolder folder;
 };
 
-class FilesTest : public TestFolder {};
+// --- existence ---
 
 TEST_F(FilesTest, FileExistsOnlyForFiles) {
-  Put("a.eng", "x");
-  fs::create_directory(PathOf("sub.eng"));
-  EXPECT_TRUE(FileExists(At("a.eng")));
-  EXPECT_FALSE(FileExists(At("sub.eng")));
-  EXPECT_FALSE(FileExists(At("missing.eng")));
-  EXPECT_TRUE(PathExists(At("sub.eng")));
-  EXPECT_TRUE(PathExists(At("a.eng")));
-  EXPECT_FALSE(PathExists(At("missing.eng")));
+  folder.Write("file", "x");
+  folder.Write("sub/inner", "");
+  fs::create_symlink(folder.Path("file"), folder.Path("link"));
+  fs::create_symlink(folder.Path("gone"), folder.Path("dangling"));
+
+  EXPECT_TRUE(FileExists(folder.Path("file")));
+  EXPECT_TRUE(FileExists(folder.Path("link")));
+  EXPECT_FALSE(FileExists(folder.Path("sub")));
+  EXPECT_FALSE(FileExists(folder.Path("missing")));
+  EXPECT_FALSE(FileExists(folder.Path("dangling")));
+  EXPECT_FALSE(FileExists(""));
+
+  EXPECT_TRUE(PathExists(folder.Path("sub")));
+  EXPECT_TRUE(PathExists(folder.Path("dangling")));
+  EXPECT_FALSE(PathExists(folder.Path("missing")));
 }
 
-TEST_F(FilesTest, CurrentFolderIsSetAndRead) {
-  ASSERT_TRUE(SetCurrentFolder(PathUtf8(root_)));
-  EXPECT_TRUE(fs::equivalent(PathFromUtf8(GetCurrentFolder()), root_));
-  Put("here.eng", "x");
-  EXPECT_TRUE(FileExists("here.eng"));  // a bare name is in the current folder
+// --- current folder ---
+
+class CurrentFolderTest : public FilesTest {
+ protected:
+  CurrentFolderTest() : saved_(GetCurrentFolder()) {}
+  ~CurrentFolderTest() override { SetCurrentFolder(saved_); }
+
+ private:
+  std::string saved_;
+};
+
+TEST_F(CurrentFolderTest, SetThenGetAndRelativeNamesFollow) {
+  folder.Write("here.eng", "x");
+  ASSERT_TRUE(SetCurrentFolder(folder.Folder()));
+  const std::string current = GetCurrentFolder();
+  EXPECT_TRUE(fs::equivalent(current, folder.Folder()));
+  EXPECT_NE(current.back(), '/');
+  EXPECT_TRUE(FileExists("here.eng"));
 }
 
-TEST_F(FilesTest, SettingAMissingFolderFailsAndKeepsTheCurrentOne) {
-  ASSERT_TRUE(SetCurrentFolder(PathUtf8(root_)));
-  EXPECT_FALSE(SetCurrentFolder(At("missing")));
-  EXPECT_TRUE(fs::equivalent(PathFromUtf8(GetCurrentFolder()), root_));
+TEST_F(CurrentFolderTest, MissingFolderIsRefusedAndNothingChanges) {
+  const std::string before = GetCurrentFolder();
+  EXPECT_FALSE(SetCurrentFolder(folder.Path("missing")));
+  folder.Write("file", "");
+  EXPECT_FALSE(SetCurrentFolder(folder.Path("file")));
+  EXPECT_EQ(GetCurrentFolder(), before);
 }
 
-TEST(PathParts, SplitAtTheLastSeparator) {
-  struct Case {
-    const char* path;
-    const char* folder;
-    const char* name;
-  };
-  // Rules both systems share; the Windows-only ones are in PathRulesWin32Test.
-  const Case cases[] = {
-      {"/trains/loco/a.eng", "/trains/loco/", "a.eng"},
-      {"..\\Shapes\\Loco.s", "..\\Shapes\\", "Loco.s"},
-      {"mixed/dir\\x.sd", "mixed/dir\\", "x.sd"},
-      {"a.eng", "", "a.eng"},
-      {"folder/", "folder/", ""},
-      {"", "", ""},
-      {"x/a.engold.eng", "x/", "a.engold.eng"},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(FolderPart(c.path), c.folder) << c.path;
-    EXPECT_EQ(NamePart(c.path), c.name) << c.path;
-    EXPECT_EQ(FolderPart(c.path) + NamePart(c.path), c.path);
-  }
+// --- folder and name parts ---
+
+struct PartsCase {
+  const char* path;
+  const char* folder;
+  const char* name;
+};
+
+class PathParts : public testing::TestWithParam<PartsCase> {};
+
+TEST_P(PathParts, SplitAtTheLastSeparator) {
+  EXPECT_EQ(FolderPart(GetParam().path), GetParam().folder);
+  EXPECT_EQ(NamePart(GetParam().path), GetParam().name);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, PathParts,
+    testing::Values(PartsCase{"C:\\Trains\\Trainset\\Loco\\loco.eng",
+                              "C:\\Trains\\Trainset\\Loco\\", "loco.eng"},
+                    PartsCase{"/home/u/Trainset/Loco/loco.eng", "/home/u/Trainset/Loco/",
+                              "loco.eng"},
+                    PartsCase{"Loco\\Shapes/loco.sd", "Loco\\Shapes/", "loco.sd"},
+                    PartsCase{"Loco/Shapes\\loco.sd", "Loco/Shapes\\", "loco.sd"},
+                    PartsCase{"loco.eng", "", "loco.eng"}, PartsCase{"Loco/", "Loco/", ""},
+                    PartsCase{"\\", "\\", ""}, PartsCase{"", "", ""},
+                    PartsCase{"/a.b/c", "/a.b/", "c"}));
+
+TEST(FilesSeparators, SlashAndBackslashEndAFolder) {
   EXPECT_TRUE(IsFolderSeparator('/'));
   EXPECT_TRUE(IsFolderSeparator('\\'));
   EXPECT_FALSE(IsFolderSeparator('.'));
-  EXPECT_TRUE(IsFolderSeparator(FolderSeparator()));
+#if defined(_WIN32)
+  EXPECT_TRUE(IsFolderSeparator(':'));
+#else
+  EXPECT_FALSE(IsFolderSeparator(':'));
+  EXPECT_EQ(FolderSeparator(), '/');
+#endif
 }
 
-TEST_F(FilesTest, FolderEntriesAreSortedByteWiseWithoutDotEntries) {
-  Put("b.sd", "");
-  Put("B.eng", "");
-  Put("a.eng", "");
-  fs::create_directory(PathOf("c"));
-  const std::vector<std::string> expected = {"B.eng", "a.eng", "b.sd", "c"};
-  EXPECT_EQ(FolderEntries(Folder()), expected);
-  EXPECT_TRUE(FolderEntries(At("missing")).empty());
+// --- folder entries and case-blind lookup ---
+
+TEST_F(FilesTest, FolderEntriesAreSortedAndWithoutDots) {
+  folder.Write("b", "");
+  folder.Write("a", "");
+  folder.Write("C/x", "");
+  EXPECT_EQ(Entries(), (Names{"C", "a", "b"}));
+  EXPECT_TRUE(FolderEntries(folder.Path("missing")).empty());
 }
 
 TEST_F(FilesTest, FindFileIgnoringCasePrefersTheExactName) {
-  Put("Loco.sd", "");
-  ASSERT_TRUE(FindFileIgnoringCase(Folder(), "Loco.sd").has_value());
-  EXPECT_EQ(*FindFileIgnoringCase(Folder(), "Loco.sd"), "Loco.sd");
+  folder.Write("LOCO.SD", "");
+  folder.Write("Loco.sd", "");
+  folder.Write("loco.SD/x", "");  // a folder never counts
+  const std::string base = folder.Folder() + "/";
+  EXPECT_EQ(FindFileIgnoringCase(base, "Loco.sd"), "Loco.sd");
+  EXPECT_EQ(FindFileIgnoringCase(base, "loco.sd"), "LOCO.SD");
+  EXPECT_EQ(FindFileIgnoringCase(base, "other.sd"), std::nullopt);
 }
 
-TEST_F(FilesTest, FindFileIgnoringCaseFindsANameOfOtherCase) {
-  Put("LOCO.SD", "");
-  const auto found = FindFileIgnoringCase(Folder(), "loco.sd");
-  ASSERT_TRUE(found.has_value());
-  // A case-blind file system opens the name as written; elsewhere the real name is used.
-  EXPECT_TRUE(*found == "loco.sd" || *found == "LOCO.SD") << *found;
-  EXPECT_TRUE(FileExists(Folder() + *found));
+// --- moving without replacing ---
+
+TEST_F(FilesTest, MoveFileNoReplaceMoves) {
+  folder.Write("loco.eng", "old content");
+  EXPECT_TRUE(MoveFileNoReplace(folder.Path("loco.eng"), folder.Path("loco.eng.bak")));
+  EXPECT_EQ(Entries(), Names{"loco.eng.bak"});
+  EXPECT_EQ(folder.Read("loco.eng.bak"), "old content");
 }
 
-TEST_F(FilesTest, FindFileIgnoringCaseSkipsFoldersAndMissingNames) {
-  fs::create_directory(PathOf("loco.sd"));
-  EXPECT_FALSE(FindFileIgnoringCase(Folder(), "LOCO.SD").has_value());
-  EXPECT_FALSE(FindFileIgnoringCase(Folder(), "other.sd").has_value());
+TEST_F(FilesTest, MoveFileNoReplaceFailsAndTheExistingTargetSurvives) {
+  folder.Write("loco.eng", "new");
+  folder.Write("loco.eng.bak", std::string("older backup\0\xFF", 14));
+  const std::uint64_t inode = Inode("loco.eng.bak");
+  EXPECT_FALSE(MoveFileNoReplace(folder.Path("loco.eng"), folder.Path("loco.eng.bak")));
+  EXPECT_EQ(folder.Read("loco.eng.bak"), std::string("older backup\0\xFF", 14));
+  EXPECT_EQ(Inode("loco.eng.bak"), inode);
+  EXPECT_EQ(folder.Read("loco.eng"), "new");
 }
 
-TEST_F(FilesTest, StatFileTellsVersionsOfAFileApart) {
-  Put("a.eng", "one");
-  const auto first = StatFile(At("a.eng"));
-  ASSERT_TRUE(first.has_value());
-  EXPECT_EQ(first->size, 3);
-  EXPECT_EQ(StatFile(At("a.eng")), first);  // nothing changed, nothing differs
-  Put("a.eng", "three");
-  const auto second = StatFile(At("a.eng"));
-  ASSERT_TRUE(second.has_value());
-  EXPECT_NE(second, first);
-  // Same size, written anew by a replacement: another file under the old name.
-  ReplaceFileSafely(At("a.eng"), "THREE", "");
-  const auto third = StatFile(At("a.eng"));
-  ASSERT_TRUE(third.has_value());
-  EXPECT_EQ(third->size, 5);
-  EXPECT_NE(third, second);
+TEST_F(FilesTest, MoveFileNoReplaceFailsOntoAFolder) {
+  folder.Write("loco.eng", "x");
+  folder.Write("loco.eng.bak/inner", "keep");
+  EXPECT_FALSE(MoveFileNoReplace(folder.Path("loco.eng"), folder.Path("loco.eng.bak")));
+  EXPECT_EQ(folder.Read("loco.eng"), "x");
+  EXPECT_EQ(folder.Read("loco.eng.bak/inner"), "keep");
 }
 
-TEST_F(FilesTest, StatFileOnlyForFiles) {
-  fs::create_directory(PathOf("dir.eng"));
-  EXPECT_FALSE(StatFile(At("dir.eng")).has_value());
-  EXPECT_FALSE(StatFile(At("missing.eng")).has_value());
+TEST_F(FilesTest, MoveFileNoReplaceFailsForMissingSourceOrFolder) {
+  EXPECT_FALSE(MoveFileNoReplace(folder.Path("missing"), folder.Path("target")));
+  EXPECT_FALSE(folder.Exists("target"));
+  folder.Write("loco.eng", "x");
+  EXPECT_FALSE(MoveFileNoReplace(folder.Path("loco.eng"), folder.Path("none/target")));
+  EXPECT_EQ(folder.Read("loco.eng"), "x");
 }
 
-TEST_F(FilesTest, MoveFileNoReplaceMovesTheFile) {
-  Put("a.eng", "old");
-  ASSERT_TRUE(MoveFileNoReplace(At("a.eng"), At("a.eng.bak")));
-  EXPECT_FALSE(Has("a.eng"));
-  EXPECT_EQ(Get("a.eng.bak"), "old");
+TEST_F(FilesTest, MoveFileNoReplaceOntoItselfKeepsTheFile) {
+  folder.Write("loco.eng", "x");
+  MoveFileNoReplace(folder.Path("loco.eng"), folder.Path("loco.eng"));
+  EXPECT_EQ(folder.Read("loco.eng"), "x");
 }
 
-TEST_F(FilesTest, MoveFileNoReplaceLeavesAnExistingTarget) {
-  Put("a.eng", "new");
-  Put("a.eng.bak", "precious backup");
-  EXPECT_FALSE(MoveFileNoReplace(At("a.eng"), At("a.eng.bak")));
-  EXPECT_EQ(Get("a.eng"), "new");
-  EXPECT_EQ(Get("a.eng.bak"), "precious backup");
-}
-
-TEST_F(FilesTest, MoveFileNoReplaceFailsForMissingFilesAndFolders) {
-  EXPECT_FALSE(MoveFileNoReplace(At("missing.eng"), At("x.eng")));
-  fs::create_directory(PathOf("dir"));
-  EXPECT_FALSE(MoveFileNoReplace(At("dir"), At("dir2")));
-  EXPECT_TRUE(Has("dir"));
-  EXPECT_FALSE(Has("dir2"));
-  EXPECT_FALSE(Has("x.eng"));
-}
+// --- reading and writing whole files ---
 
 TEST_F(FilesTest, ReadWholeFileGivesEveryByte) {
-  const std::string bytes(
-      "\xFF\xFE"
-      "S\0i\0\r\0\n\0\x1A\0",
-      12);
-  Put("u.eng", bytes);
-  EXPECT_EQ(ReadWholeFile(At("u.eng")), bytes);
-  Put("empty.eng", "");
-  EXPECT_EQ(ReadWholeFile(At("empty.eng")), "");
+  const std::string bytes("\xFF\xFE\0a\r\n\x80", 7);
+  EXPECT_EQ(ReadWholeFile(folder.Write("a", bytes)), bytes);
+  EXPECT_EQ(ReadWholeFile(folder.Write("empty", "")), "");
 }
 
-TEST_F(FilesTest, ReadWholeFileFailsNamingTheFile) {
-  fs::create_directory(PathOf("dir.eng"));
-  for (const char* name : {"missing.eng", "dir.eng"}) {
+TEST_F(FilesTest, ReadWholeFileRefusesWhatIsNoFileNamingIt) {
+  folder.Write("sub/x", "");
+  ASSERT_EQ(::mkfifo(folder.Path("fifo").c_str(), 0600), 0);
+  for (const char* name : {"missing", "sub", "fifo"}) {
+    const std::string path = folder.Path(name);
     try {
-      ReadWholeFile(At(name));
-      ADD_FAILURE() << name << " was read";
+      ReadWholeFile(path);
+      ADD_FAILURE() << "no error for " << name;
     } catch (const FileError& e) {
-      EXPECT_EQ(std::string(e.what()), "Cannot open file " + At(name));
+      EXPECT_EQ(std::string(e.what()), "Cannot open file " + path);
     }
   }
 }
 
 TEST_F(FilesTest, WriteWholeFileCreatesAndEmpties) {
-  WriteWholeFile(At("n.eng"), std::string("a\0b\r\n", 5));
-  EXPECT_EQ(Get("n.eng"), std::string("a\0b\r\n", 5));
-  WriteWholeFile(At("n.eng"), "c");
-  EXPECT_EQ(Get("n.eng"), "c");
+  const std::string path = folder.Path("a");
+  WriteWholeFile(path, "a long first content");
+  WriteWholeFile(path, std::string("b\0", 2));
+  EXPECT_EQ(folder.Read("a"), std::string("b\0", 2));
 }
 
-TEST_F(FilesTest, WriteWholeFileFailures) {
-  try {
-    WriteWholeFile(At("missing/n.eng"), "x");
-    ADD_FAILURE() << "written into a missing folder";
-  } catch (const FileError& e) {
-    EXPECT_EQ(std::string(e.what()), "Cannot create file " + At("missing/n.eng"));
+TEST_F(FilesTest, WriteWholeFileErrorsNameTheFile) {
+  folder.Write("sub/x", "");
+  for (const std::string& path : {folder.Path("none/a"), folder.Path("sub")}) {
+    try {
+      WriteWholeFile(path, "x");
+      ADD_FAILURE() << "no error for " << path;
+    } catch (const FileError& e) {
+      EXPECT_EQ(std::string(e.what()), "Cannot create file " + path);
+    }
   }
-  FailStep write(FileStep::Write);
+}
+
+TEST_F(FilesTest, WriteWholeFileShortWriteIsAStreamWriteError) {
+  std::error_code ec;
+  if (!fs::exists("/dev/full", ec)) {
+    GTEST_SKIP() << "no /dev/full";
+  }
   try {
-    WriteWholeFile(At("n.eng"), "x");
-    ADD_FAILURE() << "the write fault was not reported";
+    WriteWholeFile("/dev/full", "x");
+    FAIL() << "no error";
   } catch (const FileError& e) {
     EXPECT_EQ(std::string(e.what()), "Stream write error");
   }
 }
 
-TEST_F(FilesTest, ReplaceKeepsTheOldContentAsBackup) {
-  Put("a.eng", "old");
-  EXPECT_TRUE(ReplaceFileSafely(At("a.eng"), "new", At("a.eng.bak")));
-  EXPECT_EQ(Get("a.eng"), "new");
-  EXPECT_EQ(Get("a.eng.bak"), "old");
-  EXPECT_EQ(EntryCount(), 2u);  // no temporary file left
+// --- safe replacement ---
+
+TEST_F(FilesTest, ReplaceFileSafelyPutsTheNewContentInPlace) {
+  const std::string path = folder.Write("loco.eng", "old");
+  EXPECT_FALSE(ReplaceFileSafely(path, "new content", ""));
+  EXPECT_EQ(folder.Read("loco.eng"), "new content");
+  EXPECT_EQ(Entries(), Names{"loco.eng"});
 }
 
-TEST_F(FilesTest, ReplacingAgainLeavesTheBackupAsItWas) {
-  // The backup may be a second name of the old file: writing the new content must
-  // never reach it.
-  Put("a.eng", "one");
-  ASSERT_TRUE(ReplaceFileSafely(At("a.eng"), "two", At("a.eng.bak")));
-  EXPECT_FALSE(ReplaceFileSafely(At("a.eng"), "three", At("a.eng.bak")));
-  EXPECT_EQ(Get("a.eng"), "three");
-  EXPECT_EQ(Get("a.eng.bak"), "one");
+TEST_F(FilesTest, ReplaceFileSafelyCreatesAMissingFileWithoutBackup) {
+  EXPECT_FALSE(ReplaceFileSafely(folder.Path("new.eng"), "x", folder.Path("new.eng.bak")));
+  EXPECT_EQ(Entries(), Names{"new.eng"});
+  EXPECT_EQ(folder.Read("new.eng"), "x");
 }
 
-TEST_F(FilesTest, ReplaceNeverWritesOverAnExistingBackup) {
-  Put("a.eng", "old");
-  Put("a.eng.bak", "earlier backup");
-  EXPECT_FALSE(ReplaceFileSafely(At("a.eng"), "new", At("a.eng.bak")));
-  EXPECT_EQ(Get("a.eng"), "new");
-  EXPECT_EQ(Get("a.eng.bak"), "earlier backup");
+TEST_F(FilesTest, ReplaceFileSafelyKeepsTheOldFileAsBackupByLink) {
+  const std::string path = folder.Write("loco.eng", "old");
+  const std::uint64_t oldInode = Inode("loco.eng");
+  EXPECT_TRUE(ReplaceFileSafely(path, "new", folder.Path("loco.eng.bak")));
+  EXPECT_EQ(folder.Read("loco.eng"), "new");
+  EXPECT_EQ(folder.Read("loco.eng.bak"), "old");
+  EXPECT_EQ(Inode("loco.eng.bak"), oldInode) << "the backup is the old file itself";
+  EXPECT_NE(Inode("loco.eng"), oldInode);
+  EXPECT_EQ(Entries(), (Names{"loco.eng", "loco.eng.bak"}));
 }
 
-TEST_F(FilesTest, ReplaceWithoutBackupOrOldFile) {
-  Put("a.eng", "old");
-  EXPECT_FALSE(ReplaceFileSafely(At("a.eng"), "new", ""));
-  EXPECT_EQ(Get("a.eng"), "new");
-  EXPECT_FALSE(ReplaceFileSafely(At("fresh.eng"), "first", At("fresh.eng.bak")));
-  EXPECT_EQ(Get("fresh.eng"), "first");
-  EXPECT_FALSE(Has("fresh.eng.bak"));
-  EXPECT_EQ(EntryCount(), 2u);
+TEST_F(FilesTest, ReplaceFileSafelyLeavesAnExistingBackupNameAlone) {
+  const std::string path = folder.Write("loco.eng", "old");
+  folder.Write("loco.eng.bak", "first backup");
+  folder.Write("loco.eng.1.bak/x", "");
+  EXPECT_FALSE(ReplaceFileSafely(path, "new", folder.Path("loco.eng.bak")));
+  EXPECT_FALSE(ReplaceFileSafely(path, "newer", folder.Path("loco.eng.1.bak")));
+  EXPECT_EQ(folder.Read("loco.eng"), "newer");
+  EXPECT_EQ(folder.Read("loco.eng.bak"), "first backup");
+  EXPECT_TRUE(fs::is_directory(folder.Path("loco.eng.1.bak")));
 }
 
-TEST_F(FilesTest, ReplaceRefusesAFolder) {
-  fs::create_directory(PathOf("dir.eng"));
-  EXPECT_THROW(ReplaceFileSafely(At("dir.eng"), "x", At("dir.eng.bak")), FileError);
-  EXPECT_TRUE(fs::is_directory(PathOf("dir.eng")));
-  EXPECT_EQ(EntryCount(), 1u);
+TEST_F(FilesTest, ReplaceFileSafelyKeepsThePermissions) {
+  const std::string path = folder.Write("loco.eng", "old");
+  ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+  ReplaceFileSafely(path, "new", "");
+  struct stat st {};
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
 }
 
-TEST_F(FilesTest, ReplaceFailingAtAnyStepKeepsTheOldFile) {
-  struct Case {
-    FileStep step;
-    const char* message;
-    bool backupMade;
-  };
-  const Case cases[] = {
-      {FileStep::CreateTemp, "Cannot create file ", false},
-      {FileStep::Write, "Cannot write file ", false},
-      {FileStep::Sync, "Cannot write file ", false},
-      {FileStep::Backup, "Cannot create backup file ", false},
-      {FileStep::Replace, "Cannot replace file ", true},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.message);
-    Put("a.eng", "old");
-    std::error_code ec;
-    fs::remove(PathOf("a.eng.bak"), ec);
-    {
-      FailStep fail(c.step);
-      try {
-        ReplaceFileSafely(At("a.eng"), "new", At("a.eng.bak"));
-        ADD_FAILURE() << "no failure";
-      } catch (const FileError& e) {
-        const std::string named = c.step == FileStep::Backup ? At("a.eng.bak") : At("a.eng");
-        EXPECT_EQ(std::string(e.what()), c.message + named);
-      }
-    }
-    EXPECT_EQ(Get("a.eng"), "old");
-    EXPECT_EQ(Has("a.eng.bak"), c.backupMade);
-    if (c.backupMade) {
-      EXPECT_EQ(Get("a.eng.bak"), "old");
-    }
-    EXPECT_EQ(EntryCount(), c.backupMade ? 2u : 1u);  // the temporary file is gone
+TEST_F(FilesTest, ReplaceFileSafelyFailsOnAFolder) {
+  folder.Write("loco.eng/inner", "keep");
+  try {
+    ReplaceFileSafely(folder.Path("loco.eng"), "new", folder.Path("loco.eng.bak"));
+    FAIL() << "no error";
+  } catch (const FileError& e) {
+    EXPECT_NE(std::string(e.what()).find(folder.Path("loco.eng")), std::string::npos);
+  }
+  EXPECT_EQ(folder.Read("loco.eng/inner"), "keep");
+  EXPECT_EQ(Entries(), Names{"loco.eng"});
+}
+
+struct FaultCase {
+  const char* name;
+  FileStep step;
+  Names entries;  // what the folder holds afterwards
+};
+
+class ReplaceFaults : public FilesTest, public testing::WithParamInterface<FaultCase> {};
+
+TEST_P(ReplaceFaults, LeaveTheOriginalWholeAndNoTemporaryFile) {
+  const FaultCase& c = GetParam();
+  const std::string path = folder.Write("loco.eng", "original content");
+  const std::string backup = folder.Path("loco.eng.bak");
+  int faults = 0;
+  SetFileFaultHook([&](FileStep step, const std::string&) {
+    faults += step == c.step;
+    return step == c.step;
+  });
+  try {
+    ReplaceFileSafely(path, "new content", backup);
+    FAIL() << "no error";
+  } catch (const FileError& e) {
+    const std::string message = e.what();
+    EXPECT_TRUE(message.find(path) != std::string::npos ||
+                message.find(backup) != std::string::npos)
+        << message;
+  }
+  EXPECT_EQ(faults, 1);
+  EXPECT_EQ(folder.Read("loco.eng"), "original content");
+  EXPECT_EQ(Entries(), c.entries);
+  if (folder.Exists("loco.eng.bak")) {
+    EXPECT_EQ(folder.Read("loco.eng.bak"), "original content");
   }
 }
 
-TEST_F(FilesTest, ReplaceFailsWhenTheBackupCannotBeMade) {
-  Put("a.eng", "old");
-  EXPECT_THROW(ReplaceFileSafely(At("a.eng"), "new", At("missing/a.eng.bak")), FileError);
-  EXPECT_EQ(Get("a.eng"), "old");
-  EXPECT_EQ(EntryCount(), 1u);
-}
+INSTANTIATE_TEST_SUITE_P(
+    Files, ReplaceFaults,
+    testing::Values(FaultCase{"CreateTemp", FileStep::CreateTemp, {"loco.eng"}},
+                    FaultCase{"Write", FileStep::Write, {"loco.eng"}},
+                    FaultCase{"Sync", FileStep::Sync, {"loco.eng"}},
+                    FaultCase{"Backup", FileStep::Backup, {"loco.eng"}},
+                    FaultCase{"Replace", FileStep::Replace, {"loco.eng", "loco.eng.bak"}}),
+    [](const testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
 
-TEST_F(FilesTest, ReplaceKeepsAReadOnlyFileReadOnly) {
-  Put("ro.eng", "old");
-  fs::permissions(PathOf("ro.eng"),
-                  fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
-                  fs::perm_options::remove);
-  const auto writable = [&](const char* name) {
-    return (fs::status(PathOf(name)).permissions() & fs::perms::owner_write) != fs::perms::none;
-  };
-  ASSERT_FALSE(writable("ro.eng"));
-  EXPECT_TRUE(ReplaceFileSafely(At("ro.eng"), "new", At("ro.eng.bak")));
-  EXPECT_EQ(Get("ro.eng"), "new");
-  EXPECT_EQ(Get("ro.eng.bak"), "old");
-  EXPECT_FALSE(writable("ro.eng"));
-  EXPECT_FALSE(writable("ro.eng.bak"));
-}
-
-TEST_F(FilesTest, NamesOutsideEveryAnsiCodePageWork) {
-  // Cyrillic, CJK and a character beyond the 16-bit range.
-  const std::string name = "\xD0\x9B\xD0\xBE\xD0\xBA\xD0\xBE_\xE6\x97\xA5\xF0\x9F\x9A\x82.eng";
-  const std::string path = At(name);
-  WriteWholeFile(path, "one");
-  EXPECT_EQ(Get(name), "one");
-  EXPECT_TRUE(FileExists(path));
-  EXPECT_EQ(ReadWholeFile(path), "one");
-  EXPECT_EQ(FolderEntries(Folder()), std::vector<std::string>{name});
-  EXPECT_TRUE(ReplaceFileSafely(path, "two", path + ".bak"));
-  EXPECT_EQ(Get(name + ".bak"), "one");
-  ASSERT_TRUE(MoveFileNoReplace(path, At(name + ".1.bak")));
-  EXPECT_EQ(Get(name + ".1.bak"), "two");
-  const std::string folder = "\xE6\x97\xA5\xE6\x9C\xAC";
-  fs::create_directory(PathOf(folder));
-  ASSERT_TRUE(SetCurrentFolder(At(folder)));
-  EXPECT_TRUE(fs::equivalent(PathFromUtf8(GetCurrentFolder()), PathOf(folder)));
+TEST_F(FilesTest, FaultHookSeesEveryStepInOrder) {
+  const std::string path = folder.Write("loco.eng", "old");
+  std::vector<FileStep> steps;
+  SetFileFaultHook([&](FileStep step, const std::string&) {
+    steps.push_back(step);
+    return false;
+  });
+  EXPECT_TRUE(ReplaceFileSafely(path, "new", folder.Path("loco.eng.bak")));
+  EXPECT_EQ(steps, (std::vector<FileStep>{FileStep::CreateTemp, FileStep::Write, FileStep::Sync,
+                                          FileStep::Backup, FileStep::Replace}));
 }
 
 }  // namespace

@@ -1,0 +1,244 @@
+#include "cli/BatchRunner.h"
+
+#include <condition_variable>
+#include <exception>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+#include "cli/ProgressBar.h"
+
+namespace dravik {
+namespace {
+
+int Rank(int status) {
+  switch (status) {
+    case 0:
+      return 0;
+    case 1:
+      return 1;
+    case 2:
+      return 2;
+    default:
+      return 3;
+  }
+}
+
+// One item's finished work: its texts and what it adds to the totals.
+struct Outcome {
+  std::string out;
+  std::string err;
+  bool vehicle = false;
+  bool read = false;
+  bool outOfRange = false;
+  bool fixed = false;
+  bool saved = false;
+  int status = 0;
+};
+
+Outcome Process(const WalkItem& item, const BatchRunner::Work& work,
+                const BatchRunner::Format& format) {
+  Outcome o;
+  if (item.kind == WalkItem::Kind::Unreadable) {
+    o.err = item.path + ": " + item.message + "\n";
+    o.status = 2;
+    return o;
+  }
+  o.vehicle = true;
+  try {
+    const VehicleReport r = work(item.path);
+    o.out = format(r);
+    o.err = r.messages;
+    o.read = r.Read();
+    o.outOfRange = r.Read() && r.OutOfRange();
+    o.fixed = r.fixed;
+    o.saved = r.savedCar || r.savedShape;
+    o.status = ExitStatus(r);
+  } catch (const std::exception& e) {
+    // The pair's own failures are reported in the report; this is something worse.
+    o.err = item.path + ": " + e.what() + "\n";
+    o.status = 2;
+  }
+  return o;
+}
+
+std::size_t CountItems(const std::vector<std::string>& operands) {
+  TreeWalk walk(operands);
+  WalkItem item;
+  std::size_t n = 0;
+  while (walk.Next(item)) {
+    ++n;
+  }
+  return n;
+}
+
+// Writes outcomes in order, with the bar kept out of the way of the text.
+class Printer {
+ public:
+  Printer(const RunSettings& s, std::ostream& out, std::ostream& err, std::size_t total)
+      : settings_(s), out_(out), err_(err) {
+    if (s.progress) {
+      bar_.emplace(err, total);
+    }
+  }
+
+  void Write(const Outcome& o, RunTotals& totals) {
+    if (!o.err.empty()) {
+      if (bar_) {
+        out_.flush();
+        bar_->Clear();
+      }
+      err_ << o.err;
+    }
+    if (!o.out.empty()) {
+      if (bar_ && settings_.outputIsTerminal) {
+        bar_->Clear();
+      }
+      out_ << o.out;
+      if (bar_ && settings_.outputIsTerminal) {
+        out_.flush();
+      }
+    }
+    if (o.vehicle) {
+      ++totals.vehicles;
+      totals.read += o.read ? 1 : 0;
+      totals.unreadable += o.read ? 0 : 1;
+      totals.outOfRange += o.outOfRange ? 1 : 0;
+      totals.fixed += o.fixed ? 1 : 0;
+      totals.saved += o.saved ? 1 : 0;
+    } else {
+      ++totals.unreadablePlaces;
+    }
+    totals.status = WorseStatus(totals.status, o.status);
+    ++written_;
+    if (bar_) {
+      bar_->Update(written_);
+    }
+  }
+
+  void Finish() {
+    out_.flush();
+    if (bar_) {
+      bar_->Clear();
+    }
+  }
+
+ private:
+  const RunSettings& settings_;
+  std::ostream& out_;
+  std::ostream& err_;
+  std::optional<ProgressBar> bar_;
+  std::size_t written_ = 0;
+};
+
+}  // namespace
+
+int WorseStatus(int a, int b) {
+  return Rank(b) > Rank(a) ? b : a;
+}
+
+RunTotals BatchRunner::Run(const std::vector<std::string>& operands, const Work& work,
+                           const Format& format) {
+  RunTotals totals;
+  Printer printer(settings_, out_, err_, settings_.progress ? CountItems(operands) : 0);
+  TreeWalk walk(operands);
+
+  if (settings_.jobs <= 1) {
+    WalkItem item;
+    while (walk.Next(item)) {
+      printer.Write(Process(item, work, format), totals);
+    }
+    printer.Finish();
+    return totals;
+  }
+
+  // Items are numbered in walk order; the calling thread writes them in that order.
+  struct FolderState {
+    std::size_t last = 0;                 // the last item taken in this folder
+    std::optional<std::size_t> finished;  // the last one finished
+  };
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::size_t taken = 0;
+  std::size_t written = 0;
+  bool walkDone = false;
+  std::map<std::size_t, Outcome> done;
+  std::map<FolderKey, FolderState> folders;
+  // Enough to keep every thread busy while a slow vehicle holds up the writing.
+  const std::size_t window = static_cast<std::size_t>(settings_.jobs) * 16;
+
+  auto worker = [&] {
+    std::unique_lock lock(mutex);
+    for (;;) {
+      changed.wait(lock, [&] { return walkDone || taken - written < window; });
+      if (walkDone) {
+        return;
+      }
+      WalkItem item;
+      if (!walk.Next(item)) {
+        walkDone = true;
+        changed.notify_all();
+        return;
+      }
+      const std::size_t index = taken++;
+      const bool ordered = settings_.oneFolderAtATime && item.kind == WalkItem::Kind::Vehicle;
+      std::optional<std::size_t> before;
+      if (ordered) {
+        auto [it, fresh] = folders.try_emplace(item.folder);
+        if (!fresh) {
+          before = it->second.last;
+        }
+        it->second.last = index;
+        if (before) {
+          // The earlier vehicle of this folder may write files this one reads.
+          changed.wait(lock, [&] { return folders.at(item.folder).finished == before; });
+        }
+      }
+      lock.unlock();
+      Outcome outcome = Process(item, work, format);
+      lock.lock();
+      if (ordered) {
+        auto it = folders.find(item.folder);
+        if (it->second.last == index) {
+          folders.erase(it);
+        } else {
+          it->second.finished = index;
+        }
+      }
+      done.emplace(index, std::move(outcome));
+      changed.notify_all();
+    }
+  };
+
+  std::vector<std::thread> threads;
+  threads.reserve(static_cast<std::size_t>(settings_.jobs));
+  for (int i = 0; i < settings_.jobs; ++i) {
+    threads.emplace_back(worker);
+  }
+  {
+    std::unique_lock lock(mutex);
+    for (;;) {
+      changed.wait(lock, [&] { return done.count(written) > 0 || (walkDone && written == taken); });
+      auto it = done.find(written);
+      if (it == done.end()) {
+        break;
+      }
+      Outcome outcome = std::move(it->second);
+      done.erase(it);
+      lock.unlock();
+      printer.Write(outcome, totals);
+      lock.lock();
+      ++written;
+      changed.notify_all();
+    }
+  }
+  for (std::thread& t : threads) {
+    t.join();
+  }
+  printer.Finish();
+  return totals;
+}
+
+}  // namespace dravik

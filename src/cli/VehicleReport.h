@@ -1,0 +1,80 @@
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "vehicle/FieldModel.h"
+#include "vehicle/FilePair.h"
+#include "vehicle/Findings.h"
+
+namespace dravik {
+
+// What the command line reports of one vehicle: a copy of what the window would show,
+// taken so that the pair itself can go as soon as its work is done.
+struct VehicleReport {
+  struct FieldState {
+    std::string text;
+    Mark mark = Mark::Normal;
+    bool enabled = true;
+  };
+
+  // The path as it was given or found in a folder.
+  std::string path;
+  std::string car;
+  std::string shape;
+  // The read's failure as the error box shows it.
+  std::optional<std::string> error;
+  std::array<FieldState, kFieldCount> fields;
+  int sizeLine = -1;
+  int inertiaLine = -1;
+  int gravityLine = -1;
+  int boundingBoxLine = -1;
+  bool fix = false;
+  bool carUnicode = false;
+  bool shapeUnicode = false;
+  std::string carBackup;
+  std::string shapeBackup;
+  std::vector<Finding> findings;
+
+  // Set by fix and set.
+  bool writes = false;    // the command saves: the "saved" key is reported
+  bool fixTried = false;  // the command was fix
+  bool fixed = false;     // Fix changed a value
+  bool savedCar = false;
+  bool savedShape = false;
+  bool saveFailed = false;  // a save was tried and failed or was declined
+  // A centre-of-gravity field was named but the file has no such record.
+  std::optional<std::string> usageError;
+
+  // Questions and errors for standard error, one line each.
+  std::string messages;
+
+  bool Read() const { return !error.has_value(); }
+  bool OutOfRange() const { return !findings.empty(); }
+};
+
+// Copies the pair's names, fields, marks, lines and flags.
+VehicleReport CaptureReport(const FilePair& pair, const std::string& path);
+
+// The exit status this vehicle alone asks for: 0, 1, 2 or 64.
+int ExitStatus(const VehicleReport& report);
+
+// "normal", "out of range", "not a number".
+const char* MarkName(Mark mark);
+
+// The object of --json, in a fixed key order.
+nlohmann::ordered_json ReportJson(const VehicleReport& report);
+
+// The readable block of one vehicle: names, the values in their groups with their marks,
+// the findings, and what was fixed and saved.
+std::string ReportBlock(const VehicleReport& report);
+
+// The readable line of one vehicle in a folder run; empty when there is nothing to say
+// and `all` is false.
+std::string ReportLine(const VehicleReport& report, bool all);
+
+}  // namespace dravik

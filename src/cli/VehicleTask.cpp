@@ -1,0 +1,119 @@
+#include "cli/VehicleTask.h"
+
+#include <exception>
+
+#include "cli/CliPrompts.h"
+
+namespace dravik {
+namespace {
+
+bool IsGravityField(FieldId id) {
+  return id == FieldId::COGX || id == FieldId::COGY || id == FieldId::COGZ;
+}
+
+// The text entered as typing it would enter it: the change handler runs, then the exit
+// handling and the field's own clamping when it loses the focus.
+void Enter(FilePair& pair, const Assignment& a, Prompts& prompts) {
+  FieldModel& field = pair.Field(a.field);
+  try {
+    field.SetText(a.text);
+    pair.FloatExit(field);
+    if (field.Clamp(field.Value()) != field.Value()) {
+      field.SetValue(field.Value());
+    }
+  } catch (const std::exception& e) {
+    prompts.ShowError(ErrorBoxText(e.what()));
+  }
+}
+
+struct SaveOutcome {
+  bool car = false;
+  bool shape = false;
+  bool failed = false;  // failed, or the question was answered No
+};
+
+// Saves as the Save command does; it is enabled only after a change.
+SaveOutcome Save(FilePair& pair, Prompts& prompts) {
+  SaveOutcome outcome;
+  if (!pair.Commands.SaveCommandsEnabled()) {
+    return outcome;
+  }
+  const bool car = pair.CarChanged;
+  const bool shape = pair.BoxChanged;
+  bool failed = false;
+  try {
+    pair.FileSave();
+  } catch (const std::exception& e) {
+    prompts.ShowError(ErrorBoxText(e.what()));
+    failed = true;
+  }
+  // A side's flag is cleared only once that side is written.
+  outcome.car = car && !pair.CarChanged;
+  outcome.shape = shape && !pair.BoxChanged;
+  // Flags still set after a save that did not fail: the question was answered No.
+  outcome.failed = failed || pair.CarChanged || pair.BoxChanged;
+  return outcome;
+}
+
+}  // namespace
+
+bool IsEditableField(FieldId id) {
+  return FieldSide(id) != Side::Derived;
+}
+
+VehicleReport RunVehicle(const std::string& path, const TaskOptions& options) {
+  CliPrompts prompts(path, options.yes);
+  FilePair pair(prompts);
+  pair.CarFileName = path;
+  std::optional<std::string> error;
+  try {
+    pair.OpenFiles();
+  } catch (const std::exception& e) {
+    error = ErrorBoxText(e.what());
+  }
+
+  bool fixed = false;
+  SaveOutcome saved;
+  std::optional<std::string> usageError;
+  if (!error && options.action != Action::Check) {
+    if (options.action == Action::Fix) {
+      if (pair.Commands.Enabled(Command::FixCarSizeButton)) {
+        try {
+          pair.FixCarSizeClick();
+        } catch (const std::exception& e) {
+          prompts.ShowError(ErrorBoxText(e.what()));
+        }
+        fixed = pair.CarChanged || pair.BoxChanged;
+      }
+      saved = Save(pair, prompts);
+    } else {
+      for (const Assignment& a : options.assignments) {
+        if (IsGravityField(a.field) && pair.GravityLine == -1) {
+          usageError = std::string(FieldName(a.field)) + ": the file has no CentreOfGravity record";
+        }
+      }
+      if (usageError) {
+        prompts.ShowError(*usageError);
+      } else {
+        for (const Assignment& a : options.assignments) {
+          Enter(pair, a, prompts);
+        }
+        saved = Save(pair, prompts);
+      }
+    }
+  }
+
+  VehicleReport report = CaptureReport(pair, path);
+  report.error = std::move(error);
+  report.writes = options.action != Action::Check;
+  report.fixTried = options.action == Action::Fix;
+  report.fixed = fixed;
+  report.savedCar = saved.car;
+  report.savedShape = saved.shape;
+  report.saveFailed = saved.failed;
+  report.usageError = std::move(usageError);
+  report.messages = prompts.TakeMessages();
+  return report;
+}
+
+}  // namespace dravik
