@@ -1,7 +1,5 @@
 #include "cli/CommandLine.h"
 
-#include <sys/stat.h>
-
 #include <optional>
 #include <stdexcept>
 #include <thread>
@@ -11,6 +9,7 @@
 #include "cli/BatchRunner.h"
 #include "cli/CliPrompts.h"
 #include "cli/VehicleTask.h"
+#include "platform/Files.h"
 #include "platform/Locale.h"
 #include "vehicle/Prompts.h"
 
@@ -66,8 +65,7 @@ void AddBatch(CLI::App* sub, Options& o) {
 }
 
 bool IsFolder(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  return LookUpPath(path).kind == PathKind::Folder;
 }
 
 // FIELD=TEXT words come first; the first word that is none starts the paths.

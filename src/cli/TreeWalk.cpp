@@ -1,23 +1,14 @@
 #include "cli/TreeWalk.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 
 #include "platform/Files.h"
 
 namespace dravik {
 namespace {
 
-FolderKey KeyOf(const struct stat& st) {
-  return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
-}
-
-std::string Reason(int error) {
-  return std::strerror(error);
+FolderKey KeyOf(const PathStatus& status) {
+  return {status.key.volume, status.key.file};
 }
 
 bool EndsWithIgnoringCase(std::string_view name, std::string_view tail) {
@@ -48,11 +39,11 @@ FolderKey FolderKeyOfFile(const std::string& path) {
   if (folder.empty()) {
     folder = ".";
   }
-  struct stat st {};
-  if (::stat(folder.c_str(), &st) != 0) {
+  const PathStatus status = LookUpPath(folder);
+  if (status.kind == PathKind::Missing || status.kind == PathKind::Unreadable) {
     return {};
   }
-  return KeyOf(st);
+  return KeyOf(status);
 }
 
 TreeWalk::TreeWalk(std::vector<std::string> operands) : operands_(std::move(operands)) {}
@@ -62,33 +53,23 @@ bool TreeWalk::OnStack(const FolderKey& key) const {
 }
 
 bool TreeWalk::Enter(std::string folder, FolderKey key, WalkItem& item) {
-  DIR* dir = ::opendir(folder.c_str());
-  if (dir == nullptr) {
-    item = {WalkItem::Kind::Unreadable, folder, {}, "cannot read the folder: " + Reason(errno)};
+  std::vector<FolderEntry> entries;
+  std::string reason;
+  if (!ListFolder(folder, entries, reason)) {
+    item = {WalkItem::Kind::Unreadable, folder, {}, "cannot read the folder: " + reason};
     return false;
   }
   Level level;
-  errno = 0;
-  while (const dirent* entry = ::readdir(dir)) {
-    const char* name = entry->d_name;
-    if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) {
-      continue;
-    }
+  for (FolderEntry& entry : entries) {
     // Most files are shape files, textures and sounds: no need to look at them closer.
-    if (entry->d_type == DT_REG && !IsVehicleName(name)) {
+    if (entry.plainFile && !IsVehicleName(entry.name)) {
       continue;
     }
-    level.names.emplace_back(name);
-  }
-  const int error = errno;
-  ::closedir(dir);
-  if (error != 0) {
-    item = {WalkItem::Kind::Unreadable, folder, {}, "cannot read the folder: " + Reason(error)};
-    return false;
+    level.names.push_back(std::move(entry.name));
   }
   std::sort(level.names.begin(), level.names.end());
   if (folder.empty() || !IsFolderSeparator(folder.back())) {
-    folder += '/';
+    folder += FolderSeparator();
   }
   level.folder = std::move(folder);
   level.key = key;
@@ -103,9 +84,9 @@ bool TreeWalk::Next(WalkItem& item) {
         return false;
       }
       const std::string& operand = operands_[nextOperand_++];
-      struct stat st {};
-      if (::stat(operand.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-        if (!Enter(operand, KeyOf(st), item)) {
+      const PathStatus status = LookUpPath(operand);
+      if (status.kind == PathKind::Folder) {
+        if (!Enter(operand, KeyOf(status), item)) {
           return true;
         }
         continue;
@@ -122,18 +103,17 @@ bool TreeWalk::Next(WalkItem& item) {
     }
     const std::string& name = level.names[level.next++];
     std::string path = level.folder + name;
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) {
-      const int error = errno;
-      // A link to nothing is no vehicle; anything else that cannot be looked at is told.
-      if (error == ENOENT || error == ELOOP) {
-        continue;
-      }
-      item = {WalkItem::Kind::Unreadable, std::move(path), level.key, Reason(error)};
+    const PathStatus status = LookUpPath(path);
+    // A link to nothing is no vehicle; anything else that cannot be looked at is told.
+    if (status.kind == PathKind::Missing) {
+      continue;
+    }
+    if (status.kind == PathKind::Unreadable) {
+      item = {WalkItem::Kind::Unreadable, std::move(path), level.key, status.reason};
       return true;
     }
-    if (S_ISDIR(st.st_mode)) {
-      const FolderKey key = KeyOf(st);
+    if (status.kind == PathKind::Folder) {
+      const FolderKey key = KeyOf(status);
       if (OnStack(key)) {
         continue;
       }
@@ -142,7 +122,7 @@ bool TreeWalk::Next(WalkItem& item) {
       }
       continue;
     }
-    if (S_ISREG(st.st_mode) && IsVehicleName(name)) {
+    if (status.kind == PathKind::File && IsVehicleName(name)) {
       item = {WalkItem::Kind::Vehicle, std::move(path), level.key, {}};
       return true;
     }

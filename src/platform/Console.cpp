@@ -1,7 +1,9 @@
-#include "platform/ProgramArguments.h"
+#include "platform/Console.h"
 
-// Windows: ProgramArgumentsWin32.cpp.
+// Windows: ConsoleWin32.cpp.
 #if !defined(_WIN32)
+
+#include <unistd.h>
 
 namespace dravik {
 
@@ -13,6 +15,10 @@ std::vector<std::string> ProgramArguments(int argc, char** argv) {
 }
 
 void UseUtf8Console() {}
+
+bool IsTerminal(int stream) {
+  return ::isatty(stream) == 1;
+}
 
 }  // namespace dravik
 

@@ -14,4 +14,12 @@ std::vector<std::string> ProgramArguments(int argc, char** argv);
 // page, put back when the program ends); elsewhere nothing to do.
 void UseUtf8Console();
 
+// The standard streams by their numbers.
+inline constexpr int kStandardOutput = 1;
+inline constexpr int kStandardError = 2;
+
+// True when the standard stream goes to a terminal (a console on Windows), not to a file
+// or a pipe.
+bool IsTerminal(int stream);
+
 }  // namespace dravik

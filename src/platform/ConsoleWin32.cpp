@@ -1,4 +1,4 @@
-#include "platform/ProgramArguments.h"
+#include "platform/Console.h"
 
 #if defined(_WIN32)
 
@@ -47,6 +47,13 @@ void UseUtf8Console() {
     gConsoleOutputCodePage = current;
     std::atexit(RestoreConsole);
   }
+}
+
+bool IsTerminal(int stream) {
+  // A console answers GetConsoleMode; the NUL device, files and pipes do not.
+  const HANDLE h = ::GetStdHandle(stream == kStandardError ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
+  DWORD mode = 0;
+  return h != nullptr && h != INVALID_HANDLE_VALUE && ::GetConsoleMode(h, &mode) != 0;
 }
 
 }  // namespace dravik

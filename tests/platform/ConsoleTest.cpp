@@ -1,4 +1,4 @@
-#include "platform/ProgramArguments.h"
+#include "platform/Console.h"
 
 #include <gtest/gtest.h>
 
