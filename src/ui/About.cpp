@@ -65,7 +65,7 @@ void TAboutBox::FormCreate() {
   }
   programIcon_->setPixmap(icon.pixmap(32, 32));
   programName_->setText(title + QStringLiteral(" V1.2"));
-  copyright_->setText(QStringLiteral("Copyright \u00A9 2024-2025 The Dravik authors"));
+  copyright_->setText(QStringLiteral("Copyright \u00A9 2026 The Dravik authors"));
   copyright2_->setText(QStringLiteral("Portions \u00A9 The Qt Company Ltd."));
 }
 

@@ -26,6 +26,8 @@ QFont MonoFont(int pixelSize) {
   font.setStyleHint(QFont::Monospace);
   font.setFixedPitch(true);
   font.setPixelSize(pixelSize);
+  // Set, not inherited: the windows around it are bold.
+  font.setBold(false);
   return font;
 }
 

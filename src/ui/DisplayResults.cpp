@@ -30,6 +30,8 @@ TIMReport::TIMReport(QWidget* parent) : QDialog(parent) {
   richEdit_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   richEdit_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   richEdit_->setGeometry(0, 0, 622, kTextHeight);
+  // A tab stop every half inch, as in the Windows rich edit control.
+  richEdit_->setTabStopDistance(48);
 
   auto* label = new QLabel(QStringLiteral("This is read only text."), this);
   label->setObjectName(QStringLiteral("Label1"));

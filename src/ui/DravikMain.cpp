@@ -47,7 +47,6 @@ constexpr int kClientWidth = 504;
 constexpr int kClientHeight = 345;
 constexpr int kFieldWidth = 89;
 constexpr int kFieldHeight = 22;
-constexpr Extended kFieldBound = 65535;
 
 QString ToQString(const std::string& s) {
   return QString::fromStdString(s);
@@ -173,9 +172,8 @@ TMainForm::~TMainForm() {
 }
 
 TFloatEdit* TMainForm::MakeField(FieldId id, QWidget* parent, int left, int top) {
+  // The bounds (-65535 and 65535) come with the pair's field models.
   FieldModel& model = pair_.Field(id);
-  model.SetMinValue(-kFieldBound);
-  model.SetMaxValue(kFieldBound);
   auto* field = new TFloatEdit(model, parent);
   field->setGeometry(left, top, kFieldWidth, kFieldHeight);
   connect(field, &TFloatEdit::handlerFailed, this, &TMainForm::ShowErrorLater);

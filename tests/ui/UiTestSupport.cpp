@@ -51,54 +51,52 @@ int BeepLog::Count(BeepKind kind) const {
   return n;
 }
 
-std::shared_ptr<ModalSeen> OnModal(std::function<void(QWidget*)> action, int times) {
-  auto seen = std::make_shared<ModalSeen>();
-  auto* timer = new QTimer(qApp);
-  auto handled = std::make_shared<QList<QPointer<QWidget>>>();
-  auto ticks = std::make_shared<int>(0);
-  const QPointer<QWidget> before = QApplication::activeWindow();
-  QObject::connect(timer, &QTimer::timeout, timer, [=] {
-    // A safety net only: a test whose window never opens fails on its own checks.
-    if (++*ticks > 6000) {
-      timer->deleteLater();
-      timer->stop();
-      return;
-    }
-    QWidget* modal = QApplication::activeModalWidget();
-    if (modal == nullptr || !modal->isVisible()) {
-      return;
-    }
-    for (const QPointer<QWidget>& done : *handled) {
-      if (done == modal) {
-        return;
-      }
-    }
-    handled->append(modal);
-    ++seen->count;
-    seen->titles << modal->windowTitle();
-    seen->classes << QString::fromLatin1(modal->metaObject()->className());
-    if (seen->count >= times) {
-      timer->stop();
-      timer->deleteLater();
-    }
-    // The window the box belonged to becomes active again, as a window manager makes
-    // it; the offscreen platform leaves no window active.
-    QPointer<QWidget> back =
-        modal->parentWidget() != nullptr ? modal->parentWidget()->window() : before.data();
-    action(modal);
-    if (back != nullptr) {
-      QTimer::singleShot(0, back, [back] {
-        if (back != nullptr && QApplication::activeModalWidget() == nullptr) {
-          back->activateWindow();
-        }
-      });
-    }
-  });
-  timer->start(10);
-  return seen;
+ModalWatch::ModalWatch(std::function<void(QWidget*)> action, int times)
+    : action_(std::move(action)),
+      times_(times),
+      before_(QApplication::activeWindow()),
+      timer_(new QTimer(qApp)) {
+  QObject::connect(timer_, &QTimer::timeout, timer_, [this] { Tick(); });
+  timer_->start(10);
 }
 
-std::shared_ptr<ModalSeen> CloseModal(int times) {
+ModalWatch::~ModalWatch() {
+  delete timer_;
+}
+
+void ModalWatch::Tick() {
+  QWidget* modal = QApplication::activeModalWidget();
+  if (count >= times_ || modal == nullptr || !modal->isVisible()) {
+    return;
+  }
+  for (const QPointer<QWidget>& done : handled_) {
+    if (done == modal) {
+      return;
+    }
+  }
+  handled_.append(modal);
+  ++count;
+  titles << modal->windowTitle();
+  classes << QString::fromLatin1(modal->metaObject()->className());
+  // The window the box belonged to becomes active again, as a window manager makes it;
+  // the offscreen platform leaves no window active.
+  QPointer<QWidget> back =
+      modal->parentWidget() != nullptr ? modal->parentWidget()->window() : before_.data();
+  action_(modal);
+  if (back != nullptr) {
+    QTimer::singleShot(0, back, [back] {
+      if (back != nullptr && QApplication::activeModalWidget() == nullptr) {
+        back->activateWindow();
+      }
+    });
+  }
+}
+
+std::unique_ptr<ModalWatch> OnModal(std::function<void(QWidget*)> action, int times) {
+  return std::make_unique<ModalWatch>(std::move(action), times);
+}
+
+std::unique_ptr<ModalWatch> CloseModal(int times) {
   return OnModal([](QWidget* w) { w->close(); }, times);
 }
 
@@ -137,6 +135,23 @@ std::string ReadFile(const std::string& path) {
 
 bool ModalOpen() {
   return QApplication::activeModalWidget() != nullptr;
+}
+
+}  // namespace dravik::test
+
+namespace dravik::test {
+
+QString FileText(const std::string& path) {
+  const std::string bytes = ReadFile(path);
+  if (bytes.size() >= 2 && bytes[0] == '\xFF' && bytes[1] == '\xFE') {
+    std::u16string units((bytes.size() - 2) / 2, u'\0');
+    for (std::size_t i = 0; i < units.size(); ++i) {
+      units[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[2 + 2 * i]) |
+                                       (static_cast<unsigned char>(bytes[3 + 2 * i]) << 8));
+    }
+    return QString::fromStdU16String(units);
+  }
+  return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 
 }  // namespace dravik::test

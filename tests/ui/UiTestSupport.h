@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include <QList>
 #include <QPointer>
+#include <QStringList>
+#include <QTimer>
 #include <QString>
 #include <QWidget>
 
@@ -60,19 +63,35 @@ class BeepLog {
   BeepHook previous_;
 };
 
-// What a modal-window handler saw.
-struct ModalSeen {
+// Watches for modal windows from a timer while it lives: runs `action` on each of the
+// next `times` modal windows as it opens (each window once). The action must close the
+// window. The watch ends when it goes out of scope, so no test sees another's windows.
+class ModalWatch {
+ public:
+  ModalWatch(std::function<void(QWidget*)> action, int times);
+  ~ModalWatch();
+  ModalWatch(const ModalWatch&) = delete;
+  ModalWatch& operator=(const ModalWatch&) = delete;
+
   int count = 0;
   QStringList titles;
   QStringList classes;
+
+ private:
+  void Tick();
+
+  std::function<void(QWidget*)> action_;
+  int times_;
+  int ticks_ = 0;
+  QPointer<QWidget> before_;
+  QList<QPointer<QWidget>> handled_;
+  QTimer* timer_;
 };
 
-// From a timer, runs `action` on each of the next `times` modal windows as it opens
-// (a window counts once), and returns at once. The action must close the window.
-std::shared_ptr<ModalSeen> OnModal(std::function<void(QWidget*)> action, int times = 1);
+std::unique_ptr<ModalWatch> OnModal(std::function<void(QWidget*)> action, int times = 1);
 
-// Closes the next modal windows with reject() (Escape's effect) or close().
-std::shared_ptr<ModalSeen> CloseModal(int times = 1);
+// Closes the next modal windows with close() (the title bar's close box).
+std::unique_ptr<ModalWatch> CloseModal(int times = 1);
 
 // The open pair's files in a fresh folder.
 struct Fixture {
@@ -93,5 +112,13 @@ std::string ReadFile(const std::string& path);
 
 // True while a modal window is open.
 bool ModalOpen();
+
+}  // namespace dravik::test
+
+namespace dravik::test {
+
+// The text of a file: UTF-16 files (with byte-order mark) decoded, 8-bit files read as
+// Latin-1.
+QString FileText(const std::string& path);
 
 }  // namespace dravik::test
