@@ -9,6 +9,9 @@
 
 namespace dravik {
 
+// Paths are UTF-8 text. On Windows every call takes them through the wide-character
+// calls (WidePath.h); elsewhere they are the file system's bytes.
+
 // True when a regular file (not a folder) of this name exists.
 bool FileExists(const std::string& path);
 
