@@ -65,6 +65,7 @@ std::optional<std::string> FindFileIgnoringCase(const std::string& folder,
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -238,6 +239,47 @@ std::vector<std::string> FolderEntries(const std::string& folder) {
   ::closedir(dir);
   std::sort(names.begin(), names.end());
   return names;
+}
+
+PathStatus LookUpPath(const std::string& path) {
+  PathStatus status;
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) {
+    const int error = errno;
+    if (error != ENOENT && error != ELOOP) {
+      status.kind = PathKind::Unreadable;
+      status.reason = std::strerror(error);
+    }
+    return status;
+  }
+  status.key = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+  status.kind = S_ISREG(st.st_mode)   ? PathKind::File
+                : S_ISDIR(st.st_mode) ? PathKind::Folder
+                                      : PathKind::Other;
+  return status;
+}
+
+bool ListFolder(const std::string& folder, std::vector<FolderEntry>& entries, std::string& reason) {
+  entries.clear();
+  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (dir == nullptr) {
+    reason = std::strerror(errno);
+    return false;
+  }
+  errno = 0;
+  while (const dirent* e = ::readdir(dir)) {
+    const std::string_view n(e->d_name);
+    if (n != "." && n != "..") {
+      entries.push_back({std::string(n), e->d_type == DT_REG});
+    }
+  }
+  const int error = errno;
+  ::closedir(dir);
+  if (error != 0) {
+    reason = std::strerror(error);
+    return false;
+  }
+  return true;
 }
 
 bool MoveFileNoReplace(const std::string& from, const std::string& to) {
