@@ -1,10 +1,12 @@
-# The two commands of the README: `make run` and `make test`.
+# The two commands of the README: `make run` and `make test`; `make windows` for the
+# cross-built Windows programs.
 BUILD      ?= build
 TEST_BUILD ?= build-test
+WIN_BUILD  ?= build-mingw
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 60
 
-.PHONY: all deps run test fuzz format clean
+.PHONY: all deps run test fuzz windows format clean
 
 all: run
 
@@ -39,8 +41,18 @@ test: deps
 fuzz:
 	FUZZ_SECONDS=$(FUZZ_SECONDS) sh scripts/fuzz-smoke.sh
 
+# Cross-builds the core libraries, their tests and dravik-cli.exe for 64-bit Windows with
+# MinGW-w64, then runs the tests and dravik-cli.exe on the sample vehicle under Wine.
+WIN_CLI = $(if $(wildcard src/cli/CMakeLists.txt),ON,OFF)
+windows:
+	@sh scripts/setup-deps.sh --extra g++-mingw-w64-x86-64-posix wine wine64 googletest
+	cmake -S . -B $(WIN_BUILD) -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
+	  -DCMAKE_BUILD_TYPE=Debug -DDRAVIK_WERROR=ON -DDRAVIK_BUILD_UI=OFF -DDRAVIK_BUILD_CLI=$(WIN_CLI)
+	cmake --build $(WIN_BUILD) -j $(JOBS)
+	sh scripts/windows-check.sh $(WIN_BUILD) $(JOBS)
+
 format:
 	find src tests bench fuzz -name '*.h' -o -name '*.cpp' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD) $(TEST_BUILD)
+	rm -rf $(BUILD) $(TEST_BUILD) $(WIN_BUILD)

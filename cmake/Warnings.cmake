@@ -12,6 +12,11 @@ else()
   endif()
 endif()
 
+if(WIN32)
+  # windows.h without its min/max macros and rarely used parts.
+  target_compile_definitions(dravik_options INTERFACE NOMINMAX WIN32_LEAN_AND_MEAN)
+endif()
+
 if(DRAVIK_SANITIZE)
   set(DRAVIK_SAN_FLAGS -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_compile_options(dravik_options INTERFACE ${DRAVIK_SAN_FLAGS})

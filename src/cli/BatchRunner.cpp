@@ -135,7 +135,9 @@ class Printer {
 
 }  // namespace
 
-int WorseStatus(int a, int b) { return Rank(b) > Rank(a) ? b : a; }
+int WorseStatus(int a, int b) {
+  return Rank(b) > Rank(a) ? b : a;
+}
 
 RunTotals BatchRunner::Run(const std::vector<std::string>& operands, const Work& work,
                            const Format& format) {
@@ -154,7 +156,7 @@ RunTotals BatchRunner::Run(const std::vector<std::string>& operands, const Work&
 
   // Items are numbered in walk order; the calling thread writes them in that order.
   struct FolderState {
-    std::size_t last = 0;  // the last item taken in this folder
+    std::size_t last = 0;                 // the last item taken in this folder
     std::optional<std::size_t> finished;  // the last one finished
   };
   std::mutex mutex;

@@ -28,10 +28,12 @@ void CliPrompts::AddMessage(const std::string& message, const char* tail) {
 }
 
 bool CliPrompts::AskYesNo(const std::string& message) {
-  AddMessage(message, yes_ ? " Yes (--yes)" : " No (--yes answers Yes)");
+  AddMessage(message, yes_ ? " -> Yes (--yes)" : " -> No (--yes answers Yes)");
   return yes_;
 }
 
-void CliPrompts::ShowError(const std::string& message) { AddMessage(message, ""); }
+void CliPrompts::ShowError(const std::string& message) {
+  AddMessage(message, "");
+}
 
 }  // namespace dravik

@@ -61,7 +61,7 @@ void AddBatch(CLI::App* sub, Options& o) {
   sub->add_flag("--json", o.json, "One JSON object per vehicle, one per line");
   sub->add_flag("--all", o.all, "For folders: a line for every vehicle, not only for findings");
   sub->add_option("-j,--jobs", o.jobs, "Vehicles worked on at once (default: the machine's cores)")
-      ->check(CLI::PositiveNumber);
+      ->check(CLI::Range(1, 4096));
   AddSeparator(sub, o);
 }
 
@@ -126,8 +126,7 @@ int RunShow(const std::string& path, const CliStreams& io) {
   return ListFindings(pair).empty() ? 0 : 1;
 }
 
-int RunBatch(Action action, Options& o, std::vector<Assignment> assignments,
-             const CliStreams& io) {
+int RunBatch(Action action, Options& o, std::vector<Assignment> assignments, const CliStreams& io) {
   TaskOptions task;
   task.action = action;
   task.yes = o.yes;
@@ -183,9 +182,10 @@ struct SeparatorScope {
 }  // namespace
 
 int RunCommandLine(const std::vector<std::string>& args, const CliStreams& io) {
-  CLI::App app("Checks and corrects the sizes, inertia tensors and bounding boxes of MSTS "
-               "engines and wagons.",
-               "dravik-cli");
+  CLI::App app(
+      "Checks and corrects the sizes, inertia tensors and bounding boxes of MSTS "
+      "engines and wagons.",
+      "dravik-cli");
   app.set_version_flag("--version", std::string("dravik-cli ") + DRAVIK_VERSION);
   app.require_subcommand(1, 1);
 

@@ -16,7 +16,9 @@ FolderKey KeyOf(const struct stat& st) {
   return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 }
 
-std::string Reason(int error) { return std::strerror(error); }
+std::string Reason(int error) {
+  return std::strerror(error);
+}
 
 bool EndsWithIgnoringCase(std::string_view name, std::string_view tail) {
   if (name.size() < tail.size()) {

@@ -42,7 +42,7 @@ constexpr Group kGroups[] = {
     {"Box Size", F::BoxSizeX},
 };
 
-constexpr std::size_t kCaptionWidth = 20;
+constexpr std::size_t kCaptionWidth = 22;
 constexpr std::size_t kValueWidth = 18;
 
 void Pad(std::string& line, std::size_t width) {

@@ -57,7 +57,9 @@ SaveOutcome Save(FilePair& pair, Prompts& prompts) {
 
 }  // namespace
 
-bool IsEditableField(FieldId id) { return FieldSide(id) != Side::Derived; }
+bool IsEditableField(FieldId id) {
+  return FieldSide(id) != Side::Derived;
+}
 
 VehicleReport RunVehicle(const std::string& path, const TaskOptions& options) {
   CliPrompts prompts(path, options.yes);
@@ -90,7 +92,9 @@ VehicleReport RunVehicle(const std::string& path, const TaskOptions& options) {
           usageError = std::string(FieldName(a.field)) + ": the file has no CentreOfGravity record";
         }
       }
-      if (!usageError) {
+      if (usageError) {
+        prompts.ShowError(*usageError);
+      } else {
         for (const Assignment& a : options.assignments) {
           Enter(pair, a, prompts);
         }

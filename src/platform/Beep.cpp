@@ -20,4 +20,11 @@ BeepHook SetBeepHook(BeepHook hook) {
   return std::exchange(Hook(), std::move(hook));
 }
 
+// Windows: BeepWin32.cpp.
+#if !defined(_WIN32)
+bool SystemMessageBeep(BeepKind) {
+  return false;
+}
+#endif
+
 }  // namespace dravik

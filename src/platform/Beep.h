@@ -16,4 +16,8 @@ void MessageBeep(BeepKind kind);
 // Returns the previous hook.
 BeepHook SetBeepHook(BeepHook hook);
 
+// Plays the system's own sound for the kind (MessageBeep on Windows) and returns true;
+// false where the platform has no such sounds, so that the caller sounds its own.
+bool SystemMessageBeep(BeepKind kind);
+
 }  // namespace dravik

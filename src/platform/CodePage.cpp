@@ -19,6 +19,7 @@ char16_t AnsiChar(unsigned char b) {
   return b;
 }
 
+#if !defined(_WIN32)
 bool UnitToAnsi(char16_t u, char& out) {
   if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
     out = static_cast<char>(u);
@@ -50,6 +51,7 @@ void PutUtf8(std::string& out, char32_t cp) {
     out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
   }
 }
+#endif
 
 bool IsHigh(char16_t u) {
   return u >= 0xD800 && u <= 0xDBFF;
@@ -157,6 +159,9 @@ char32_t NextWtf8(std::string_view text, std::size_t& i) {
 
 }  // namespace
 
+// On Windows the system's ANSI code page takes the place of Windows-1252 in these three;
+// see CodePageWin32.cpp.
+#if !defined(_WIN32)
 std::u16string AnsiToUtf16(std::string_view ansi) {
   std::u16string out;
   out.reserve(ansi.size());
@@ -183,6 +188,7 @@ std::string Utf16ToAnsi(std::u16string_view text) {
   }
   return out;
 }
+#endif
 
 std::string Utf16ToWtf8(std::u16string_view text) {
   std::string out;
@@ -239,6 +245,7 @@ void AppendWtf8AsUtf16Le(std::string_view text, std::string& out) {
   out.resize(static_cast<std::size_t>(p - out.data()));
 }
 
+#if !defined(_WIN32)
 std::string AnsiToUtf8(std::string_view ansi) {
   std::string out;
   out.reserve(ansi.size());
@@ -247,5 +254,6 @@ std::string AnsiToUtf8(std::string_view ansi) {
   }
   return out;
 }
+#endif
 
 }  // namespace dravik

@@ -7,10 +7,12 @@ namespace dravik {
 
 // The 8-bit code page that stands in for the system's ANSI code page: Windows-1252.
 // Each byte maps to one UTF-16 code unit; the five unassigned bytes map to the C1
-// controls of the same value, as Windows does.
+// controls of the same value, as Windows does. On Windows the three ANSI conversions use
+// the system's ANSI code page itself (CP_ACP).
 std::u16string AnsiToUtf16(std::string_view ansi);
 
-// UTF-16 to Windows-1252; a code unit the code page cannot hold becomes kAnsiDefaultChar.
+// UTF-16 to Windows-1252; a code unit the code page cannot hold becomes kAnsiDefaultChar
+// (on Windows, the code page's default character or a similar one the system picks).
 std::string Utf16ToAnsi(std::u16string_view text);
 
 // The code page's default character for what it cannot hold.
@@ -29,7 +31,7 @@ std::u16string Wtf8ToUtf16(std::string_view text);
 void AppendUtf16LeAsWtf8(std::string_view bytes, std::string& out);
 void AppendWtf8AsUtf16Le(std::string_view text, std::string& out);
 
-// Windows-1252 bytes shown as UTF-8 (for display of 8-bit files).
+// ANSI bytes shown as UTF-8 (for display of 8-bit files).
 std::string AnsiToUtf8(std::string_view ansi);
 
 }  // namespace dravik

@@ -1,12 +1,71 @@
 #include "platform/Files.h"
 
+#include <algorithm>
+#include <utility>
+
+// The path rules and the fault hook are the same everywhere; the calls on the file
+// system are below for POSIX and in FilesWin32.cpp for Windows.
+
+namespace dravik {
+namespace {
+
+FileFaultHook& FaultHook() {
+  static FileFaultHook hook;
+  return hook;
+}
+
+}  // namespace
+
+bool FileStepFaulted(FileStep step, const std::string& path) {
+  return FaultHook() && FaultHook()(step, path);
+}
+
+FileFaultHook SetFileFaultHook(FileFaultHook hook) {
+  return std::exchange(FaultHook(), std::move(hook));
+}
+
+std::string FolderPart(std::string_view path) {
+  for (std::size_t i = path.size(); i > 0; --i) {
+    if (IsFolderSeparator(path[i - 1])) {
+      return std::string(path.substr(0, i));
+    }
+  }
+  return {};
+}
+
+std::string NamePart(std::string_view path) {
+  for (std::size_t i = path.size(); i > 0; --i) {
+    if (IsFolderSeparator(path[i - 1])) {
+      return std::string(path.substr(i));
+    }
+  }
+  return std::string(path);
+}
+
+std::optional<std::string> FindFileIgnoringCase(const std::string& folder,
+                                                const std::string& name) {
+  if (FileExists(folder + name)) {
+    return name;
+  }
+  auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
+  for (const std::string& entry : FolderEntries(folder)) {
+    if (entry.size() == name.size() &&
+        std::equal(entry.begin(), entry.end(), name.begin(),
+                   [&](char a, char b) { return lower(a) == lower(b); }) &&
+        FileExists(folder + entry)) {
+      return entry;
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace dravik
+
 #if !defined(_WIN32)
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <random>
-#include <utility>
 #include <vector>
 
 #include <dirent.h>
@@ -19,13 +78,8 @@
 namespace dravik {
 namespace {
 
-FileFaultHook& FaultHook() {
-  static FileFaultHook hook;
-  return hook;
-}
-
 bool Faulted(FileStep step, const std::string& path) {
-  return FaultHook() && FaultHook()(step, path);
+  return FileStepFaulted(step, path);
 }
 
 // Closes a descriptor when it leaves scope.
@@ -157,24 +211,6 @@ char FolderSeparator() {
   return '/';
 }
 
-std::string FolderPart(std::string_view path) {
-  for (std::size_t i = path.size(); i > 0; --i) {
-    if (IsFolderSeparator(path[i - 1])) {
-      return std::string(path.substr(0, i));
-    }
-  }
-  return {};
-}
-
-std::string NamePart(std::string_view path) {
-  for (std::size_t i = path.size(); i > 0; --i) {
-    if (IsFolderSeparator(path[i - 1])) {
-      return std::string(path.substr(i));
-    }
-  }
-  return std::string(path);
-}
-
 std::optional<FileIdentity> StatFile(const std::string& path) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -204,23 +240,6 @@ std::vector<std::string> FolderEntries(const std::string& folder) {
   return names;
 }
 
-std::optional<std::string> FindFileIgnoringCase(const std::string& folder,
-                                                const std::string& name) {
-  if (FileExists(folder + name)) {
-    return name;
-  }
-  auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
-  for (const std::string& entry : FolderEntries(folder)) {
-    if (entry.size() == name.size() &&
-        std::equal(entry.begin(), entry.end(), name.begin(),
-                   [&](char a, char b) { return lower(a) == lower(b); }) &&
-        FileExists(folder + entry)) {
-      return entry;
-    }
-  }
-  return std::nullopt;
-}
-
 bool MoveFileNoReplace(const std::string& from, const std::string& to) {
   // rename() would silently replace an existing target; a hard link fails instead.
   // Where links are not supported, fall back to a check and rename, which can race.
@@ -244,7 +263,9 @@ bool MoveFileNoReplace(const std::string& from, const std::string& to) {
 }
 
 std::string ReadWholeFile(const std::string& path) {
-  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  // O_NONBLOCK: opening a named pipe would otherwise wait for a writer before the
+  // regular-file test below could refuse it. It changes nothing for regular files.
+  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   struct stat st {};
   if (fd.Get() < 0 || ::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) {
     throw FileError("Cannot open file " + path);
@@ -283,10 +304,6 @@ void WriteWholeFile(const std::string& path, std::string_view bytes) {
   if (Faulted(FileStep::Write, path) || !WriteAll(fd.Get(), bytes) || !fd.Close()) {
     throw FileError("Stream write error");
   }
-}
-
-FileFaultHook SetFileFaultHook(FileFaultHook hook) {
-  return std::exchange(FaultHook(), std::move(hook));
 }
 
 bool ReplaceFileSafely(const std::string& path, std::string_view bytes,

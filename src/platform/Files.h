@@ -72,6 +72,10 @@ enum class FileStep { CreateTemp, Write, Sync, Backup, Replace };
 using FileFaultHook = std::function<bool(FileStep step, const std::string& path)>;
 FileFaultHook SetFileFaultHook(FileFaultHook hook);
 
+// True when the installed fault hook makes this step fail; the platform's file calls ask
+// it before each step.
+bool FileStepFaulted(FileStep step, const std::string& path);
+
 // Replaces the content of `path` so that at every moment the file exists under its own
 // name with either its old or its new content:
 //   1. the bytes go to a new temporary file in the same folder, flushed to disk;

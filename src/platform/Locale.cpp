@@ -1,8 +1,6 @@
 #include "platform/Locale.h"
 
 #include <atomic>
-#include <cstdlib>
-#include <string>
 
 #if !defined(_WIN32)
 #include <langinfo.h>
@@ -13,7 +11,23 @@ namespace dravik {
 namespace {
 // 0 = no override.
 std::atomic<char> gOverride{0};
+}  // namespace
 
+char DecimalSeparator() {
+  if (const char o = gOverride.load()) {
+    return o;
+  }
+  return SystemDecimalSeparator();
+}
+
+void SetDecimalSeparatorOverride(std::optional<char> separator) {
+  gOverride.store(separator.value_or('\0'));
+}
+
+// The Windows forms of the two below are in LocaleWin32.cpp.
+#if !defined(_WIN32)
+
+namespace {
 unsigned char Fold(unsigned char c) {
   if (c >= 'a' && c <= 'z') {
     return static_cast<unsigned char>(c - 'a' + 'A');
@@ -33,11 +47,7 @@ unsigned char Fold(unsigned char c) {
 }
 }  // namespace
 
-char DecimalSeparator() {
-  if (const char o = gOverride.load()) {
-    return o;
-  }
-#if !defined(_WIN32)
+char SystemDecimalSeparator() {
   // A locale object of our own, from the environment: the global C locale (which Qt
   // changes at start) plays no part.
   locale_t loc = newlocale(LC_NUMERIC_MASK, "", static_cast<locale_t>(0));
@@ -48,13 +58,6 @@ char DecimalSeparator() {
   char result = (radix != nullptr && radix[0] != '\0' && radix[1] == '\0') ? radix[0] : '.';
   freelocale(loc);
   return result;
-#else
-  return '.';
-#endif
-}
-
-void SetDecimalSeparatorOverride(std::optional<char> separator) {
-  gOverride.store(separator.value_or('\0'));
 }
 
 int CompareTextIgnoreCase(std::string_view a, std::string_view b) {
@@ -71,5 +74,7 @@ int CompareTextIgnoreCase(std::string_view a, std::string_view b) {
   }
   return a.size() < b.size() ? -1 : 1;
 }
+
+#endif  // !_WIN32
 
 }  // namespace dravik

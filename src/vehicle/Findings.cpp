@@ -128,7 +128,7 @@ void AddFinding(const FilePair& pair, FieldId id, const Rule* rule, std::vector<
     case Mark::Normal:
       return;
     case Mark::NotANumber:
-      out.push_back({id, Quote(field) + " is not a number"});
+      out.push_back({id, field.Name() + " " + field.Text() + " is not a number"});
       return;
     case Mark::OutOfRange:
       break;

@@ -1,8 +1,10 @@
 #include "vehicle/Numbers.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <system_error>
 
 #include "platform/Locale.h"
@@ -113,15 +115,27 @@ Extended TextToNumber(std::string_view text) {
   normal += 'e';
   normal += std::to_string(scale);
   Extended value = 0;
+#if defined(__MINGW32__)
+  // MinGW's from_chars for long double rounds to double precision; its strtold keeps the
+  // whole precision, and `normal` has no decimal point for the C locale to read.
+  errno = 0;
+  char* end = nullptr;
+  value = std::strtold(normal.c_str(), &end);
+  const bool outOfRange = errno == ERANGE;
+  const bool complete = end == normal.data() + normal.size();
+#else
   const auto result = std::from_chars(normal.data(), normal.data() + normal.size(), value,
                                       std::chars_format::general);
-  if (result.ec == std::errc::result_out_of_range) {
+  const bool outOfRange = result.ec == std::errc::result_out_of_range;
+  const bool complete = result.ec == std::errc() && result.ptr == normal.data() + normal.size();
+#endif
+  if (outOfRange) {
     // Too small to hold is zero; too large is a failure.
     if (magnitude > 0) {
       Refuse(text);
     }
     value = 0;
-  } else if (result.ec != std::errc() || result.ptr != normal.data() + normal.size()) {
+  } else if (!complete) {
     Refuse(text);
   }
   return negative ? -value : value;

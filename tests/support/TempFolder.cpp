@@ -7,10 +7,22 @@
 #include <stdexcept>
 
 #include "platform/CodePage.h"
+#include "platform/Files.h"
 
 namespace dravik::test {
 
 namespace fs = std::filesystem;
+
+namespace {
+// Paths are UTF-8 in the program; std::filesystem takes them as UTF-8 only through u8.
+fs::path FsPath(const std::string& utf8) {
+  return fs::path(std::u8string(utf8.begin(), utf8.end()));
+}
+std::string Utf8(const fs::path& p) {
+  const std::u8string s = p.u8string();
+  return std::string(s.begin(), s.end());
+}
+}  // namespace
 
 TempFolder::TempFolder() {
   std::random_device rd;
@@ -19,7 +31,7 @@ TempFolder::TempFolder() {
         fs::temp_directory_path() / ("dravik-test-" + std::to_string(rd()) + std::to_string(rd()));
     std::error_code ec;
     if (fs::create_directory(p, ec)) {
-      folder_ = p.string();
+      folder_ = Utf8(p);
       return;
     }
   }
@@ -29,21 +41,21 @@ TempFolder::TempFolder() {
 TempFolder::~TempFolder() {
   std::error_code ec;
   // Tests may leave read-only folders behind; make them writable so removal succeeds.
-  for (auto it = fs::recursive_directory_iterator(folder_, ec);
+  for (auto it = fs::recursive_directory_iterator(FsPath(folder_), ec);
        !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
     fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
   }
-  fs::remove_all(folder_, ec);
+  fs::remove_all(FsPath(folder_), ec);
 }
 
 std::string TempFolder::Path(std::string_view name) const {
-  return folder_ + "/" + std::string(name);
+  return folder_ + FolderSeparator() + std::string(name);
 }
 
 std::string TempFolder::Write(std::string_view name, std::string_view bytes) const {
   const std::string path = Path(name);
-  fs::create_directories(fs::path(path).parent_path());
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  fs::create_directories(FsPath(path).parent_path());
+  std::ofstream out(FsPath(path), std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   if (!out) {
     throw std::runtime_error("cannot write " + path);
@@ -53,7 +65,7 @@ std::string TempFolder::Write(std::string_view name, std::string_view bytes) con
 
 std::string TempFolder::Read(std::string_view name) const {
   const std::string path = Path(name);
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(FsPath(path), std::ios::binary);
   if (!in) {
     throw std::runtime_error("cannot read " + path);
   }
@@ -62,7 +74,7 @@ std::string TempFolder::Read(std::string_view name) const {
 
 bool TempFolder::Exists(std::string_view name) const {
   std::error_code ec;
-  return fs::exists(fs::symlink_status(Path(name), ec));
+  return fs::exists(fs::symlink_status(FsPath(Path(name)), ec));
 }
 
 std::string Utf16File(std::string_view utf8) {

@@ -16,7 +16,7 @@ class TempFolder {
 
   // The folder, without a trailing separator.
   const std::string& Folder() const { return folder_; }
-  // The full path of a name in the folder.
+  // The full path of a name in the folder, joined with the platform's separator.
   std::string Path(std::string_view name) const;
   // Writes the bytes to the named file (creating folders on the way); returns its path.
   std::string Write(std::string_view name, std::string_view bytes) const;

@@ -137,7 +137,7 @@ TEST_F(Reading, AllFourRecordsFillTheirFieldsAndLineIndices) {
   EXPECT_TRUE(pair.Field(FieldId::COGX).Enabled());
   EXPECT_EQ(pair.Caption(), "Dravik - a.eng");
   EXPECT_EQ(pair.ShapeFileName, dir.Path("a.sd"));
-  EXPECT_EQ(pair.WorkFolder, dir.Folder() + "/");
+  EXPECT_EQ(pair.WorkFolder, dir.Folder() + FolderSeparator());
   EXPECT_EQ(pair.CarBackupName, dir.Path("a.eng.bak"));
   EXPECT_EQ(pair.ShapeBackupName, dir.Path("a.sd.bak"));
   // BoxLowerY 0 is out of range, so Fix is offered; the save commands wait for a change.
@@ -232,7 +232,13 @@ TEST_F(Reading, TheShapeDescriptorIsFoundInTheCarsFolderOnly) {
     const std::string error = TryOpen(fresh, d.Path("a.eng"));
     if (c.ok) {
       EXPECT_EQ(error, "");
+#if defined(_WIN32)
+      // Names compare without regard to case there: the name as written opens the file.
+      EXPECT_EQ(CompareTextIgnoreCase(fresh.ShapeFileName, d.Path(c.sdName)), 0)
+          << fresh.ShapeFileName;
+#else
       EXPECT_EQ(fresh.ShapeFileName, d.Path(c.sdName));
+#endif
       EXPECT_EQ(fresh.Field(FieldId::BoxUpperY).Text(), "4.2");
     } else {
       EXPECT_EQ(error, kNotValid);
@@ -251,7 +257,7 @@ TEST_F(Reading, AMissingOrEmptyCarFileIsNotValid) {
 TEST_F(Reading, AWrongExtensionFailsBeforeReadingAndKeepsTheFolder) {
   dir.Write("a.txt", "x");
   EXPECT_EQ(TryOpen(pair, dir.Path("a.txt")), "Can only open .eng and .wag files.");
-  EXPECT_EQ(pair.WorkFolder, dir.Folder() + "/");
+  EXPECT_EQ(pair.WorkFolder, dir.Folder() + FolderSeparator());
   EXPECT_EQ(pair.CarFileName, dir.Path("a.txt"));
   EXPECT_EQ(pair.Caption(), "Dravik");
 }
@@ -307,7 +313,7 @@ TEST_F(Reading, ABareNameOpensInTheCurrentFolder) {
   EXPECT_NO_THROW(pair.OpenFiles());
   SetCurrentFolder(before);
   EXPECT_EQ(pair.CarFileName, dir.Path("a.eng"));
-  EXPECT_EQ(pair.WorkFolder, dir.Folder() + "/");
+  EXPECT_EQ(pair.WorkFolder, dir.Folder() + FolderSeparator());
 }
 
 TEST_F(Reading, DisplayTextShowsBothFilesBetweenRules) {

@@ -1,0 +1,317 @@
+#include "platform/Files.h"
+
+#if defined(_WIN32)
+
+#include <cstdio>
+#include <random>
+#include <utility>
+#include <vector>
+
+#include <windows.h>
+
+#include "platform/Errors.h"
+#include "platform/WidePath.h"
+
+namespace dravik {
+namespace {
+
+bool Faulted(FileStep step, const std::string& path) {
+  return FileStepFaulted(step, path);
+}
+
+// Closes a handle when it leaves scope.
+class Handle {
+ public:
+  explicit Handle(HANDLE h) : h_(h) {}
+  ~Handle() { Close(); }
+  Handle(const Handle&) = delete;
+  Handle& operator=(const Handle&) = delete;
+  HANDLE Get() const { return h_; }
+  bool Valid() const { return h_ != INVALID_HANDLE_VALUE; }
+  bool Close() {
+    if (!Valid()) {
+      return true;
+    }
+    return ::CloseHandle(std::exchange(h_, INVALID_HANDLE_VALUE)) != 0;
+  }
+
+ private:
+  HANDLE h_;
+};
+
+constexpr DWORD kChunk = 1u << 30;
+
+bool WriteAll(HANDLE h, std::string_view bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const std::size_t left = bytes.size() - done;
+    const DWORD want = left < kChunk ? static_cast<DWORD>(left) : kChunk;
+    DWORD wrote = 0;
+    if (!::WriteFile(h, bytes.data() + done, want, &wrote, nullptr) || wrote == 0) {
+      return false;
+    }
+    done += wrote;
+  }
+  return true;
+}
+
+DWORD Attributes(const std::string& path) {
+  return ::GetFileAttributesW(WidePath(path).c_str());
+}
+
+std::string TempName(const std::string& path) {
+  static std::mt19937_64 rng{std::random_device{}() ^ ::GetTickCount64() ^
+                             (static_cast<unsigned long long>(::GetCurrentProcessId()) << 32)};
+  char buf[32];
+  std::snprintf(buf, sizeof buf, ".%08llx.tmp",
+                static_cast<unsigned long long>(rng() & 0xFFFFFFFFull));
+  return FolderPart(path) + "." + NamePart(path) + buf;
+}
+
+// Flushes a file that another call wrote (CopyFileW does not flush).
+bool FlushFile(const std::wstring& path) {
+  Handle h(::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                         FILE_ATTRIBUTE_NORMAL, nullptr));
+  return h.Valid() && ::FlushFileBuffers(h.Get()) && h.Close();
+}
+
+// Keeps the file as it stands under the backup name, never over an existing file: a
+// hard link where the volume has them, a copy elsewhere. Sets `made` when this call
+// made the backup; false when a file of that name appeared meanwhile.
+bool MakeBackup(const std::wstring& path, const std::wstring& backup, bool& made) {
+  made = false;
+  if (::CreateHardLinkW(backup.c_str(), path.c_str(), nullptr)) {
+    made = true;
+    return true;
+  }
+  DWORD error = ::GetLastError();
+  if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) {
+    return true;
+  }
+  if (::CopyFileW(path.c_str(), backup.c_str(), TRUE)) {
+    if (!FlushFile(backup)) {
+      ::DeleteFileW(backup.c_str());
+      return false;
+    }
+    made = true;
+    return true;
+  }
+  error = ::GetLastError();
+  return error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS;
+}
+
+}  // namespace
+
+bool FileExists(const std::string& path) {
+  const DWORD a = Attributes(path);
+  return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+bool PathExists(const std::string& path) {
+  return Attributes(path) != INVALID_FILE_ATTRIBUTES;
+}
+
+std::string GetCurrentFolder() {
+  std::wstring buf(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD n = ::GetCurrentDirectoryW(static_cast<DWORD>(buf.size()), buf.data());
+    if (n == 0) {
+      return ".";
+    }
+    if (n < buf.size()) {
+      buf.resize(n);
+      return NarrowPath(buf);
+    }
+    buf.resize(n);  // n is the size needed, terminating zero included
+  }
+}
+
+bool SetCurrentFolder(const std::string& folder) {
+  return ::SetCurrentDirectoryW(WidePath(folder).c_str()) != 0;
+}
+
+// A drive letter's colon ends the folder part too: in C:a.eng the folder is "C:", the
+// current folder of drive C.
+bool IsFolderSeparator(char c) {
+  return c == '\\' || c == '/' || c == ':';
+}
+
+char FolderSeparator() {
+  return '\\';
+}
+
+std::optional<FileIdentity> StatFile(const std::string& path) {
+  // Attributes only: this open shares everything, so it never gets in another's way.
+  Handle h(::CreateFileW(WidePath(path).c_str(), FILE_READ_ATTRIBUTES,
+                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!h.Valid() || !::GetFileInformationByHandle(h.Get(), &info) ||
+      (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    return std::nullopt;
+  }
+  const auto join = [](DWORD high, DWORD low) {
+    return (static_cast<std::uint64_t>(high) << 32) | low;
+  };
+  // FILETIME counts 100 ns from 1601; the stamp counts nanoseconds from 1970.
+  constexpr std::int64_t kFrom1601To1970 = 116444736000000000;
+  FileIdentity id;
+  id.size = static_cast<std::int64_t>(join(info.nFileSizeHigh, info.nFileSizeLow));
+  id.mtimeNs = (static_cast<std::int64_t>(
+                    join(info.ftLastWriteTime.dwHighDateTime, info.ftLastWriteTime.dwLowDateTime)) -
+                kFrom1601To1970) *
+               100;
+  id.inode = join(info.nFileIndexHigh, info.nFileIndexLow);
+  return id;
+}
+
+std::vector<std::string> FolderEntries(const std::string& folder) {
+  std::vector<std::string> names;
+  std::string pattern = folder;
+  if (!pattern.empty() && !IsFolderSeparator(pattern.back())) {
+    pattern += '\\';
+  }
+  pattern += '*';
+  WIN32_FIND_DATAW data;
+  const HANDLE find = ::FindFirstFileExW(WidePath(pattern).c_str(), FindExInfoBasic, &data,
+                                         FindExSearchNameMatch, nullptr, 0);
+  if (find == INVALID_HANDLE_VALUE) {
+    return names;
+  }
+  do {
+    const std::wstring_view n(data.cFileName);
+    if (n != L"." && n != L"..") {
+      names.push_back(NarrowPath(n));
+    }
+  } while (::FindNextFileW(find, &data));
+  ::FindClose(find);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+bool MoveFileNoReplace(const std::string& from, const std::string& to) {
+  // MoveFileW without MOVEFILE_REPLACE_EXISTING fails when the new name exists. It would
+  // move a folder as well, which this never asks for.
+  if (!FileExists(from)) {
+    return false;
+  }
+  return ::MoveFileW(WidePath(from).c_str(), WidePath(to).c_str()) != 0;
+}
+
+std::string ReadWholeFile(const std::string& path) {
+  // Others may read the file meanwhile, but not write it.
+  Handle h(::CreateFileW(WidePath(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  LARGE_INTEGER size{};
+  if (!h.Valid() || !::GetFileSizeEx(h.Get(), &size) || size.QuadPart < 0) {
+    throw FileError("Cannot open file " + path);
+  }
+  std::string bytes;
+  bytes.resize(static_cast<std::size_t>(size.QuadPart));
+  std::size_t done = 0;
+  for (;;) {
+    if (done == bytes.size()) {
+      bytes.resize(bytes.size() + 4096);  // the file may have grown
+    }
+    const std::size_t left = bytes.size() - done;
+    const DWORD want = left < kChunk ? static_cast<DWORD>(left) : kChunk;
+    DWORD got = 0;
+    if (!::ReadFile(h.Get(), bytes.data() + done, want, &got, nullptr)) {
+      throw FileError("Cannot open file " + path);
+    }
+    if (got == 0) {
+      break;
+    }
+    done += got;
+  }
+  bytes.resize(done);
+  return bytes;
+}
+
+void WriteWholeFile(const std::string& path, std::string_view bytes) {
+  if (Faulted(FileStep::CreateTemp, path)) {
+    throw FileError("Cannot create file " + path);
+  }
+  Handle h(::CreateFileW(WidePath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                         FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!h.Valid()) {
+    throw FileError("Cannot create file " + path);
+  }
+  if (Faulted(FileStep::Write, path) || !WriteAll(h.Get(), bytes) || !h.Close()) {
+    throw FileError("Stream write error");
+  }
+}
+
+bool ReplaceFileSafely(const std::string& path, std::string_view bytes,
+                       const std::string& backupPath) {
+  const std::wstring wpath = WidePath(path);
+  const DWORD oldAttributes = ::GetFileAttributesW(wpath.c_str());
+  if (oldAttributes != INVALID_FILE_ATTRIBUTES && (oldAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    throw FileError("Cannot create file " + path + " (it is not a file)");
+  }
+
+  const std::string temp = TempName(path);
+  const std::wstring wtemp = WidePath(temp);
+  if (Faulted(FileStep::CreateTemp, temp)) {
+    throw FileError("Cannot create file " + path);
+  }
+  Handle h(::CreateFileW(wtemp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                         FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!h.Valid()) {
+    throw FileError("Cannot create file " + path);
+  }
+  auto fail = [&](const std::string& message) {
+    h.Close();
+    ::SetFileAttributesW(wtemp.c_str(), FILE_ATTRIBUTE_NORMAL);
+    ::DeleteFileW(wtemp.c_str());
+    throw FileError(message);
+  };
+  if (Faulted(FileStep::Write, temp) || !WriteAll(h.Get(), bytes)) {
+    fail("Cannot write file " + path);
+  }
+  if (Faulted(FileStep::Sync, temp) || !::FlushFileBuffers(h.Get()) || !h.Close()) {
+    fail("Cannot write file " + path);
+  }
+
+  bool backedUp = false;
+  if (!backupPath.empty() && !PathExists(backupPath) && FileExists(path)) {
+    if (Faulted(FileStep::Backup, backupPath)) {
+      fail("Cannot create backup file " + backupPath);
+    }
+    if (!MakeBackup(wpath, WidePath(backupPath), backedUp)) {
+      fail("Cannot create backup file " + backupPath);
+    }
+  }
+
+  // The new file keeps the old one's attributes. A read-only file cannot be replaced
+  // by a rename, though it can be renamed, as the backup shows: its flag is lifted for
+  // the move and put back on the backup, which is the old file itself when linked.
+  const bool existed = oldAttributes != INVALID_FILE_ATTRIBUTES;
+  const DWORD kept = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                     FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+  const bool readOnly = existed && (oldAttributes & FILE_ATTRIBUTE_READONLY) != 0;
+  if (existed) {
+    ::SetFileAttributesW(wtemp.c_str(), (oldAttributes & kept) | FILE_ATTRIBUTE_ARCHIVE);
+  }
+  if (readOnly) {
+    ::SetFileAttributesW(wpath.c_str(), oldAttributes & ~FILE_ATTRIBUTE_READONLY);
+  }
+  if (Faulted(FileStep::Replace, path) ||
+      !::MoveFileExW(wtemp.c_str(), wpath.c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    if (readOnly) {
+      ::SetFileAttributesW(wpath.c_str(), oldAttributes);
+    }
+    ::SetFileAttributesW(wtemp.c_str(), FILE_ATTRIBUTE_NORMAL);
+    ::DeleteFileW(wtemp.c_str());
+    throw FileError("Cannot replace file " + path);
+  }
+  if (readOnly && backedUp) {
+    ::SetFileAttributesW(WidePath(backupPath).c_str(), oldAttributes);
+  }
+  return backedUp;
+}
+
+}  // namespace dravik
+
+#endif  // _WIN32

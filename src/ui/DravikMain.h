@@ -1,0 +1,93 @@
+#pragma once
+
+#include <array>
+#include <functional>
+#include <string>
+
+#include <QMainWindow>
+#include <QString>
+#include <QUrl>
+
+#include "vehicle/FilePair.h"
+#include "vehicle/Prompts.h"
+
+class QLabel;
+
+namespace dravik {
+
+class TFloatEdit;
+
+// The main window: the eighteen fields, the tool bar, the menus and the buttons, bound
+// to one FilePair that holds the state and runs every rule.
+class TMainForm : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  // The prompts answer every question and show every error box.
+  explicit TMainForm(Prompts& prompts, QWidget* parent = nullptr);
+  ~TMainForm() override;
+
+  FilePair& Pair() { return pair_; }
+  TFloatEdit* Field(FieldId id) const { return fields_[static_cast<int>(id)]; }
+
+  // The program start's last step: when the path names an existing file, it is opened;
+  // an error is shown once the event loop runs, with the window already up.
+  void OpenStartFile(const std::string& path);
+  // Opens a file as the Open command opens the one picked in its dialog.
+  void OpenDroppedFile(const std::string& path);
+
+  // Picks the file to open; returns an empty text when cancelled. Shows the open
+  // dialog unless replaced.
+  std::function<QString()> ChooseFile;
+  // Opens a file in the desktop's own program for its type; false when that failed.
+  std::function<bool(const QUrl&)> OpenUrl;
+
+  // --- the commands ---
+  void FileOpen();
+  void FileSave();
+  void EditUndo();
+  void CancelButtonClick();
+  void FileExit();
+  void FixCarSizeClick();
+  void DisplayFiles();
+  void HelpContents();
+  void HelpAbout();
+  void SizeZWarning();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void BuildToolBar(QWidget* client);
+  void BuildBoxPanel(QWidget* client);
+  void BuildCarPanel(QWidget* client);
+  void BuildRightColumn(QWidget* client);
+  void BuildMenu();
+  void BindCommands();
+  void SetTabOrder();
+  TFloatEdit* MakeField(FieldId id, QWidget* parent, int left, int top);
+
+  // Runs a handler; an error it raises ends in the error box.
+  void Run(const std::function<void()>& handler);
+  void ShowError(const std::string& message);
+  // The error box after the current event has been handled, for errors raised while
+  // a keystroke or a focus change is still under way.
+  void ShowErrorLater(const QString& message);
+  QString ShowOpenDialog();
+  // The text help: in the program's folder, else where it is installed.
+  std::string HelpTextPath() const;
+
+  FilePair pair_;
+  std::array<TFloatEdit*, kFieldCount> fields_{};
+  std::array<QObject*, kCommandCount> commands_{};
+  QLabel* programIcon_ = nullptr;
+};
+
+// The three entries of the open dialog's filter list, the first preselected.
+extern const char* const kOpenFilters[3];
+
+}  // namespace dravik

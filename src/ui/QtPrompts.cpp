@@ -1,0 +1,83 @@
+#include "ui/QtPrompts.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QStringList>
+
+#include "ui/Appearance.h"
+
+namespace dravik {
+namespace {
+
+QString WithLineFeeds(const QString& text) {
+  QString result = text;
+  result.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+  result.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  return result;
+}
+
+int HalfScreenWidth() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  return screen != nullptr ? screen->availableGeometry().width() / 2 : 400;
+}
+
+}  // namespace
+
+QString QtPrompts::WrapText(const QString& message, const QFont& font, int width) {
+  const QFontMetrics metrics(font);
+  QStringList out;
+  for (const QString& line : WithLineFeeds(message).split(QLatin1Char('\n'))) {
+    QString current;
+    // Words keep the blanks in front of them, so that a line that fits stays as it was.
+    static const QRegularExpression words(QStringLiteral("\\s*\\S+|\\s+$"));
+    auto it = words.globalMatch(line);
+    while (it.hasNext()) {
+      const QString word = it.next().captured(0);
+      const QString candidate = current + word;
+      if (!current.isEmpty() && metrics.horizontalAdvance(candidate) > width) {
+        out << current;
+        current = word.trimmed();
+      } else {
+        current = candidate;
+      }
+    }
+    out << current;
+  }
+  return out.join(QLatin1Char('\n'));
+}
+
+bool QtPrompts::AskYesNo(const std::string& message) {
+  QMessageBox box;
+  box.setWindowTitle(QStringLiteral("Confirm"));
+  box.setIcon(QMessageBox::Question);
+  box.setTextFormat(Qt::PlainText);
+  box.setText(WrapText(QString::fromStdString(message), box.font(), HalfScreenWidth()));
+  // One role for all three keeps them in this order whatever the desktop's button
+  // layout; default and escape buttons are set by hand.
+  QPushButton* yes = box.addButton(QStringLiteral("&Yes"), QMessageBox::ActionRole);
+  QPushButton* no = box.addButton(QStringLiteral("&No"), QMessageBox::ActionRole);
+  QPushButton* cancel = box.addButton(QStringLiteral("Cancel"), QMessageBox::ActionRole);
+  yes->setObjectName(QStringLiteral("YesButton"));
+  no->setObjectName(QStringLiteral("NoButton"));
+  cancel->setObjectName(QStringLiteral("CancelButton"));
+  box.setDefaultButton(yes);
+  box.setEscapeButton(cancel);
+  box.exec();
+  return box.clickedButton() == yes;
+}
+
+void QtPrompts::ShowError(const std::string& message) {
+  QMessageBox box(parent_);
+  box.setWindowTitle(QString::fromLatin1(kApplicationTitle));
+  box.setIcon(QMessageBox::Critical);
+  box.setTextFormat(Qt::PlainText);
+  box.setText(WithLineFeeds(QString::fromStdString(message)));
+  box.setStandardButtons(QMessageBox::Ok);
+  box.exec();
+}
+
+}  // namespace dravik
