@@ -1,6 +1,8 @@
 #include "platform/CodePage.h"
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 namespace dravik {
 namespace {
@@ -85,25 +87,74 @@ char32_t NextUtf16(std::size_t n, Unit unit, std::size_t& i) {
   return u;  // unpaired surrogates stand for themselves
 }
 
-std::size_t Utf8Length(char32_t cp) {
-  return cp < 0x80 ? 1 : cp < 0x800 ? 2 : cp < 0x10000 ? 3 : 4;
-}
+// Code units from a UTF-16 string.
+struct WideUnits {
+  const char16_t* p;
+  char16_t operator()(std::size_t k) const { return p[k]; }
+  bool Ascii4(std::size_t k) const { return (p[k] | p[k + 1] | p[k + 2] | p[k + 3]) < 0x80; }
+};
 
-// Appends n code units as WTF-8. Measures first, so the text is written in place once.
-template <class Unit>
-void AppendWtf8(std::size_t n, Unit unit, std::string& out) {
+// Code units from UTF-16 little-endian bytes.
+struct LeUnits {
+  const char* p;
+  char16_t operator()(std::size_t k) const {
+    return static_cast<char16_t>(static_cast<unsigned char>(p[2 * k]) |
+                                 (static_cast<unsigned char>(p[2 * k + 1]) << 8));
+  }
+  // Four units below 0x80: every high byte 0, no low byte with its top bit set. The mask
+  // is laid out as bytes, so the host's byte order does not matter.
+  bool Ascii4(std::size_t k) const {
+    static constexpr unsigned char kMaskBytes[8] = {0x80, 0xFF, 0x80, 0xFF, 0x80, 0xFF, 0x80, 0xFF};
+    std::uint64_t word;
+    std::uint64_t mask;
+    std::memcpy(&word, p + 2 * k, 8);
+    std::memcpy(&mask, kMaskBytes, 8);
+    return (word & mask) == 0;
+  }
+};
+
+// Appends n code units as WTF-8. Measures first, so the text is written in place once;
+// both loops take ASCII four units at a time, which is nearly all of a vehicle file.
+template <class Units>
+void AppendWtf8(std::size_t n, Units unit, std::string& out) {
   std::size_t length = 0;
-  for (std::size_t i = 0; i < n;) {
-    length += Utf8Length(NextUtf16(n, unit, i));
+  bool surrogates = false;
+  for (std::size_t k = 0; k < n;) {
+    if (k + 4 <= n && unit.Ascii4(k)) {
+      length += 4;
+      k += 4;
+      continue;
+    }
+    const char16_t u = unit(k++);
+    length += 1 + (u >= 0x80) + (u >= 0x800);
+    surrogates |= (u & 0xF800) == 0xD800;
+  }
+  if (surrogates) {
+    // A pair is four bytes, not the three and three counted above.
+    for (std::size_t k = 0; k + 1 < n; ++k) {
+      if (IsHigh(unit(k)) && IsLow(unit(k + 1))) {
+        length -= 2;
+        ++k;
+      }
+    }
   }
   const std::size_t start = out.size();
   out.resize(start + length);
   char* p = out.data() + start;
   for (std::size_t i = 0; i < n;) {
+    if (i + 4 <= n && unit.Ascii4(i)) {
+      for (int j = 0; j < 4; ++j) {
+        *p++ = static_cast<char>(unit(i++));
+      }
+      continue;
+    }
+    if (const char16_t u = unit(i); u < 0x80) {
+      *p++ = static_cast<char>(u);
+      ++i;
+      continue;
+    }
     const char32_t cp = NextUtf16(n, unit, i);
-    if (cp < 0x80) {
-      *p++ = static_cast<char>(cp);
-    } else if (cp < 0x800) {
+    if (cp < 0x800) {
       *p++ = static_cast<char>(0xC0 | (cp >> 6));
       *p++ = static_cast<char>(0x80 | (cp & 0x3F));
     } else if (cp < 0x10000) {
@@ -192,8 +243,7 @@ std::string Utf16ToAnsi(std::u16string_view text) {
 
 std::string Utf16ToWtf8(std::u16string_view text) {
   std::string out;
-  AppendWtf8(
-      text.size(), [&](std::size_t k) { return text[k]; }, out);
+  AppendWtf8(text.size(), WideUnits{text.data()}, out);
   return out;
 }
 
@@ -214,13 +264,7 @@ std::u16string Wtf8ToUtf16(std::string_view text) {
 }
 
 void AppendUtf16LeAsWtf8(std::string_view bytes, std::string& out) {
-  AppendWtf8(
-      bytes.size() / 2,
-      [&](std::size_t k) {
-        return static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * k]) |
-                                     (static_cast<unsigned char>(bytes[2 * k + 1]) << 8));
-      },
-      out);
+  AppendWtf8(bytes.size() / 2, LeUnits{bytes.data()}, out);
 }
 
 void AppendWtf8AsUtf16Le(std::string_view text, std::string& out) {
@@ -234,6 +278,23 @@ void AppendWtf8AsUtf16Le(std::string_view text, std::string& out) {
   };
   std::size_t i = 0;
   while (i < text.size()) {
+    if (i + 8 <= text.size()) {
+      std::uint64_t word;
+      std::memcpy(&word, text.data() + i, 8);
+      if ((word & 0x8080808080808080ull) == 0) {
+        for (int j = 0; j < 8; ++j) {
+          *p++ = text[i++];
+          *p++ = '\0';
+        }
+        continue;
+      }
+    }
+    if (const auto b = static_cast<unsigned char>(text[i]); b < 0x80) {
+      *p++ = static_cast<char>(b);
+      *p++ = '\0';
+      ++i;
+      continue;
+    }
     const char32_t cp = NextWtf8(text, i);
     if (cp >= 0x10000) {
       put(HighOf(cp));

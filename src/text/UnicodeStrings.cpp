@@ -1,6 +1,7 @@
 #include "text/UnicodeStrings.h"
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <utility>
 
@@ -20,6 +21,62 @@ constexpr char kCr = '\r';
 constexpr char kLf = '\n';
 constexpr std::string_view kByteOrderMark = "\xFF\xFE";
 constexpr std::string_view kWideLineBreak{"\r\0\n\0", 4};
+
+// The first CR or LF at or after a position, for a split that only moves forward: each
+// search result is kept until the split has passed it, so the text is searched once.
+// `find(from, c)` gives the first c at or after from, or n.
+template <class Find>
+class BreakFinder {
+ public:
+  explicit BreakFinder(Find find) : find_(find), cr_(find_(0, kCr)), lf_(find_(0, kLf)) {}
+  std::size_t operator()(std::size_t from) {
+    if (cr_ < from) {
+      cr_ = find_(from, kCr);
+    }
+    if (lf_ < from) {
+      lf_ = find_(from, kLf);
+    }
+    return std::min(cr_, lf_);
+  }
+
+ private:
+  Find find_;
+  std::size_t cr_;
+  std::size_t lf_;
+};
+
+// Replaces all lines of the list by those of n characters, as Text write does: a line
+// runs up to the next CR or LF or the end; after it one CR is skipped if one follows,
+// and after that one LF. `at` gives character k, `nextBreak` the first CR or LF from a
+// position on (n when none), `makeLine` puts the characters from..end into a line.
+template <class At, class NextBreak, class MakeLine>
+void ReplaceLines(TUnicodeStrings& list, std::size_t n, At at, NextBreak nextBreak,
+                  MakeLine makeLine) {
+  list.BeginUpdate();
+  try {
+    list.Clear();
+    // One buffer for every line: Add copies it into the item, so a line costs one
+    // allocation at most.
+    std::string line;
+    std::size_t p = 0;
+    while (p < n) {
+      const std::size_t end = nextBreak(p);
+      makeLine(line, p, end);
+      list.Add(line);
+      p = end;
+      if (p < n && at(p) == kCr) {
+        ++p;
+      }
+      if (p < n && at(p) == kLf) {
+        ++p;
+      }
+    }
+  } catch (...) {
+    list.EndUpdate();
+    throw;
+  }
+  list.EndUpdate();
+}
 
 }  // namespace
 
@@ -41,34 +98,17 @@ std::string TUnicodeStrings::Text() const {
 }
 
 void TUnicodeStrings::SetText(std::string_view text) {
-  BeginUpdate();
-  try {
-    Clear();
-    // One buffer for every line: Add copies it into the item, so a line costs one
-    // allocation at most.
-    std::string line;
-    std::size_t p = 0;
-    const std::size_t n = text.size();
-    while (p < n) {
-      std::size_t end = p;
-      while (end < n && text[end] != kCr && text[end] != kLf) {
-        ++end;
-      }
-      line.assign(text.data() + p, end - p);
-      Add(line);
-      p = end;
-      if (p < n && text[p] == kCr) {
-        ++p;
-      }
-      if (p < n && text[p] == kLf) {
-        ++p;
-      }
-    }
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  const char* data = text.data();
+  const std::size_t n = text.size();
+  BreakFinder nextBreak([data, n](std::size_t from, char c) {
+    const void* hit = from < n ? std::memchr(data + from, c, n - from) : nullptr;
+    return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - data) : n;
+  });
+  ReplaceLines(
+      *this, n, [&](std::size_t k) { return text[k]; }, nextBreak,
+      [&](std::string& line, std::size_t from, std::size_t end) {
+        line.assign(data + from, end - from);
+      });
 }
 
 void TUnicodeStrings::BeginUpdate() {
@@ -93,10 +133,35 @@ void TUnicodeStrings::LoadFromBytes(std::string_view bytes) {
   BeginUpdate();
   try {
     if (bytes.size() >= 2 && bytes.substr(0, 2) == kByteOrderMark) {
-      // UTF-16 lines are held as WTF-8, so every code unit survives a save.
-      std::string text;
-      AppendUtf16LeAsWtf8(bytes.substr(2), text);
-      SetText(text);
+      // UTF-16 lines are held as WTF-8, so every code unit survives a save. Each line is
+      // decoded straight from the bytes; CR and LF are the same in both forms.
+      const std::string_view units = bytes.substr(2);
+      const char* data = units.data();
+      const std::size_t n = units.size() / 2;
+      auto unit = [data](std::size_t k) {
+        return static_cast<char16_t>(static_cast<unsigned char>(data[2 * k]) |
+                                     (static_cast<unsigned char>(data[2 * k + 1]) << 8));
+      };
+      // A byte c is the unit c only at an even offset with a zero byte after it.
+      BreakFinder nextBreak([data, n](std::size_t from, char c) {
+        for (std::size_t b = 2 * from; b < 2 * n;) {
+          const void* hit = std::memchr(data + b, c, 2 * n - b);
+          if (hit == nullptr) {
+            break;
+          }
+          const auto at = static_cast<std::size_t>(static_cast<const char*>(hit) - data);
+          if (at % 2 == 0 && data[at + 1] == '\0') {
+            return at / 2;
+          }
+          b = at + 1;
+        }
+        return n;
+      });
+      ReplaceLines(*this, n, unit, nextBreak,
+                   [&](std::string& line, std::size_t from, std::size_t end) {
+                     line.clear();
+                     AppendUtf16LeAsWtf8(units.substr(2 * from, 2 * (end - from)), line);
+                   });
       SetUnicode(true);
     } else {
       SetText(bytes);

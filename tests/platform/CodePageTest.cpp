@@ -163,6 +163,52 @@ INSTANTIATE_TEST_SUITE_P(
                     InvalidCase{"FiveByteLead", "\xF8", u"\u00F8"}),
     [](const testing::TestParamInfo<InvalidCase>& info) { return std::string(info.param.name); });
 
+// The conversions take runs of ASCII several units at a time: a special unit at every
+// place in runs of every length must come out the same as alone.
+TEST(CodePageWtf8, SpecialUnitAnywhereInAsciiRuns) {
+  const WtfCase specials[] = {
+      {"C1", u"\u0080", "\xC2\x80"},
+      {"HighByteOnly", u"\u0100", "\xC4\x80"},
+      {"Cyrillic", u"\u0412", "\xD0\x92"},
+      {"Cjk", u"\u4E2D", "\xE4\xB8\xAD"},
+      {"Pair", u"\U0001F682", "\xF0\x9F\x9A\x82"},
+      {"Unpaired", u"\xD800", "\xED\xA0\x80"},
+  };
+  for (const WtfCase& special : specials) {
+    for (std::size_t before = 0; before < 10; ++before) {
+      for (std::size_t after = 0; after < 10; ++after) {
+        SCOPED_TRACE(std::string(special.name) + " " + std::to_string(before) + "+" +
+                     std::to_string(after));
+        const std::u16string text =
+            std::u16string(before, u'a') + special.text + std::u16string(after, u'z');
+        const std::string wtf8 = std::string(before, 'a') + special.wtf8 + std::string(after, 'z');
+        EXPECT_EQ(Utf16ToWtf8(text), wtf8);
+        std::string fromLe;
+        AppendUtf16LeAsWtf8(LeBytes(text), fromLe);
+        EXPECT_EQ(fromLe, wtf8);
+        EXPECT_EQ(Wtf8ToUtf16(wtf8), text);
+        std::string le;
+        AppendWtf8AsUtf16Le(wtf8, le);
+        EXPECT_EQ(le, LeBytes(text));
+      }
+    }
+  }
+}
+
+TEST(CodePageWtf8, InvalidByteAnywhereInAsciiRuns) {
+  for (std::size_t before = 0; before < 10; ++before) {
+    for (std::size_t after = 0; after < 10; ++after) {
+      const std::string bytes = std::string(before, 'a') + "\x80" + std::string(after, 'z');
+      const std::u16string text =
+          std::u16string(before, u'a') + u"\u20AC" + std::u16string(after, u'z');
+      std::string le;
+      AppendWtf8AsUtf16Le(bytes, le);
+      EXPECT_EQ(le, LeBytes(text)) << before << "+" << after;
+      EXPECT_EQ(Wtf8ToUtf16(bytes), text) << before << "+" << after;
+    }
+  }
+}
+
 TEST(CodePageWtf8, OddLastByteOfUtf16IsIgnored) {
   std::string out;
   AppendUtf16LeAsWtf8(std::string("A\0B", 3), out);

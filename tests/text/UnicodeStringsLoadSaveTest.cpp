@@ -181,6 +181,16 @@ TEST(UnicodeStringsLossless, Utf16LinesHoldUtf8WithUnpairedSurrogatesAsThreeByte
   EXPECT_EQ(list.Strings(2), "a\xED\xA0\x80");
 }
 
+TEST(UnicodeStringsLossless, UnitsWhoseBytesLookLikeLineBreaksEndNoLine) {
+  // U+010D is 0D 01, U+0A0D is 0D 0A, U+0D0A is 0A 0D, U+0A00 is 00 0A.
+  const std::u16string text = u"\u010D\u0A0D\u0D0A x\r\n\u0A00\u0D00\r\n";
+  TUnicodeStringList list;
+  list.LoadFromBytes(Wide(text));
+  EXPECT_EQ(Lines(list),
+            (std::vector<std::string>{U8(u8"\u010D\u0A0D\u0D0A x"), U8(u8"\u0A00\u0D00")}));
+  EXPECT_EQ(list.SaveToBytes(), Wide(text));
+}
+
 TEST(UnicodeStringsLossless, ReplacedRecordLineSavesWithTheRestUntouched) {
   TUnicodeStringList list;
   list.LoadFromBytes(Wide(u"// \u0418\u043C\u044F \u4E2D\r\n\tSize ( 1m 2m 3m )\r\n\xD800\r\n"));
