@@ -2,6 +2,10 @@
 // names at all, and contents built to hurt a reader. Each read ends in success or in its
 // message, nothing outside the vehicle's folder is read or written, nothing crashes.
 
+// The names are POSIX file names (control characters, a colon, links), so these tests
+// run where those are; Windows refuses most of them before any read.
+#if !defined(_WIN32)
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -366,3 +370,5 @@ TEST_F(HostileInput, UnpairedSurrogatesAndNulCodeUnitsSurviveAReadAndASave) {
 
 }  // namespace
 }  // namespace dravik
+
+#endif  // !_WIN32

@@ -3,6 +3,10 @@
 // program's back, a file size limit. After each, the vehicle's files and backups hold
 // exactly what they should and the change can still be saved.
 
+// The faults are made with POSIX means (fork, signals, resource limits, file attributes,
+// links), so these tests run where those are.
+#if !defined(_WIN32)
+
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -554,3 +558,5 @@ TEST_F(SaveFaults, AFileSizeLimitHitByTheSecondFileKeepsTheFirstWrittenAndTheSec
 
 }  // namespace
 }  // namespace dravik
+
+#endif  // !_WIN32
