@@ -359,11 +359,21 @@ bool ReplaceFileSafely(const std::string& path, std::string_view bytes,
     mode = st.st_mode & 07777;
   }
 
-  const std::string temp = TempName(path);
+  std::string temp = TempName(path);
   if (Faulted(FileStep::CreateTemp, temp)) {
     throw FileError("Cannot create file " + path);
   }
-  Fd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+  // A save stopped by force leaves its temporary file behind, and a forked process
+  // draws the same names as its parent: a name that is taken is passed over.
+  int created = -1;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    created = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (created >= 0 || errno != EEXIST) {
+      break;
+    }
+    temp = TempName(path);
+  }
+  Fd fd(created);
   if (fd.Get() < 0) {
     throw FileError("Cannot create file " + path);
   }
