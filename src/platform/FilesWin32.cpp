@@ -328,13 +328,26 @@ bool ReplaceFileSafely(const std::string& path, std::string_view bytes,
     throw FileError("Cannot create file " + path + " (it is not a file)");
   }
 
-  const std::string temp = TempName(path);
-  const std::wstring wtemp = WidePath(temp);
+  std::string temp = TempName(path);
   if (Faulted(FileStep::CreateTemp, temp)) {
     throw FileError("Cannot create file " + path);
   }
-  Handle h(::CreateFileW(wtemp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                         FILE_ATTRIBUTE_NORMAL, nullptr));
+  // A save stopped by force leaves its temporary file behind: a name that is taken is
+  // passed over.
+  std::wstring wtemp;
+  HANDLE created = INVALID_HANDLE_VALUE;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    wtemp = WidePath(temp);
+    created = ::CreateFileW(wtemp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+    const DWORD error = ::GetLastError();
+    if (created != INVALID_HANDLE_VALUE ||
+        (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS)) {
+      break;
+    }
+    temp = TempName(path);
+  }
+  Handle h(created);
   if (!h.Valid()) {
     throw FileError("Cannot create file " + path);
   }
