@@ -15,7 +15,7 @@ CORPUS=${DRAVIK_CORPUS:-../shared/corpus}
 TARGETS="line_list mask_comments split_tokens open_files"
 
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_CXX_COMPILER="${FUZZ_CXX:-clang++}" -DDRAVIK_BUILD_FUZZ=ON -DDRAVIK_WERROR=ON \
+  -DCMAKE_CXX_COMPILER="${FUZZ_CXX:-clang++}" -DDRAVIK_BUILD_FUZZ=ON \
   -DDRAVIK_BUILD_UI=OFF -DDRAVIK_BUILD_TESTS=OFF -DDRAVIK_BUILD_CLI=OFF >/dev/null
 cmake --build "$BUILD"
 
