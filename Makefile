@@ -4,8 +4,9 @@ BUILD      ?= build
 TEST_BUILD ?= build-test
 WIN_BUILD  ?= build-mingw
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
+FUZZ_SECONDS ?= 60
 
-.PHONY: all deps run test windows bench format clean
+.PHONY: all deps run test fuzz windows bench format clean
 
 all: run
 
@@ -34,6 +35,11 @@ test: deps
 	cd $(TEST_BUILD) && QT_QPA_PLATFORM=offscreen DBUS_SESSION_BUS_ADDRESS=disabled: \
 	  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --output-on-failure -j $(JOBS)
+
+# Builds the libFuzzer targets with clang (in build-fuzz) and runs each for
+# FUZZ_SECONDS seconds; fails on any finding.
+fuzz:
+	FUZZ_SECONDS=$(FUZZ_SECONDS) sh scripts/fuzz-smoke.sh
 
 # Cross-builds the core libraries, their tests and dravik-cli.exe for 64-bit Windows with
 # MinGW-w64, then runs the tests and dravik-cli.exe on the sample vehicle under Wine.

@@ -65,6 +65,7 @@ std::optional<std::string> FindFileIgnoringCase(const std::string& folder,
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -241,6 +242,47 @@ std::vector<std::string> FolderEntries(const std::string& folder) {
   return names;
 }
 
+PathStatus LookUpPath(const std::string& path) {
+  PathStatus status;
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) {
+    const int error = errno;
+    if (error != ENOENT && error != ELOOP) {
+      status.kind = PathKind::Unreadable;
+      status.reason = std::strerror(error);
+    }
+    return status;
+  }
+  status.key = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+  status.kind = S_ISREG(st.st_mode)   ? PathKind::File
+                : S_ISDIR(st.st_mode) ? PathKind::Folder
+                                      : PathKind::Other;
+  return status;
+}
+
+bool ListFolder(const std::string& folder, std::vector<FolderEntry>& entries, std::string& reason) {
+  entries.clear();
+  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (dir == nullptr) {
+    reason = std::strerror(errno);
+    return false;
+  }
+  errno = 0;
+  while (const dirent* e = ::readdir(dir)) {
+    const std::string_view n(e->d_name);
+    if (n != "." && n != "..") {
+      entries.push_back({std::string(n), e->d_type == DT_REG});
+    }
+  }
+  const int error = errno;
+  ::closedir(dir);
+  if (error != 0) {
+    reason = std::strerror(error);
+    return false;
+  }
+  return true;
+}
+
 bool MoveFileNoReplace(const std::string& from, const std::string& to) {
   // rename() would silently replace an existing target; a hard link fails instead.
   // Where links are not supported, fall back to a check and rename, which can race.
@@ -318,11 +360,21 @@ bool ReplaceFileSafely(const std::string& path, std::string_view bytes,
     mode = st.st_mode & 07777;
   }
 
-  const std::string temp = TempName(path);
+  std::string temp = TempName(path);
   if (Faulted(FileStep::CreateTemp, temp)) {
     throw FileError("Cannot create file " + path);
   }
-  Fd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+  // A save stopped by force leaves its temporary file behind, and a forked process
+  // draws the same names as its parent: a name that is taken is passed over.
+  int created = -1;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    created = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (created >= 0 || errno != EEXIST) {
+      break;
+    }
+    temp = TempName(path);
+  }
+  Fd fd(created);
   if (fd.Get() < 0) {
     throw FileError("Cannot create file " + path);
   }

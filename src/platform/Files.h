@@ -9,6 +9,9 @@
 
 namespace dravik {
 
+// Paths are UTF-8 text. On Windows every call takes them through the wide-character
+// calls (WidePath.h); elsewhere they are the file system's bytes.
+
 // True when a regular file (not a folder) of this name exists.
 bool FileExists(const std::string& path);
 
@@ -48,6 +51,36 @@ std::optional<FileIdentity> StatFile(const std::string& path);
 // The names in the folder ("" = the current folder), without "." and "..", sorted by
 // their bytes; empty when the folder cannot be read.
 std::vector<std::string> FolderEntries(const std::string& folder);
+
+// Which file or folder a path leads to, the same whatever path leads there: the volume
+// and the file's number on it.
+struct FileKey {
+  std::uint64_t volume = 0;
+  std::uint64_t file = 0;
+  auto operator<=>(const FileKey&) const = default;
+};
+
+// What a path names, links followed. Missing also for a link to nothing and for a loop
+// of links.
+enum class PathKind { Missing, File, Folder, Other, Unreadable };
+
+struct PathStatus {
+  PathKind kind = PathKind::Missing;
+  FileKey key;         // for File, Folder and Other
+  std::string reason;  // for Unreadable: the system's words for why
+};
+PathStatus LookUpPath(const std::string& path);
+
+// One name of a folder listing, with what the listing already tells of it.
+struct FolderEntry {
+  std::string name;
+  // Surely a regular file: neither a folder nor a link (which may lead to a folder).
+  bool plainFile = false;
+};
+
+// The folder's names without "." and "..", in the system's order. False, with the
+// system's words for why, when the folder cannot be read.
+bool ListFolder(const std::string& folder, std::vector<FolderEntry>& entries, std::string& reason);
 
 // A regular file in the folder whose name equals `name` ignoring ASCII case: the exact
 // name when it exists, else the first such name in byte order; nullopt when none.

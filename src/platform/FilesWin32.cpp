@@ -102,6 +102,27 @@ bool MakeBackup(const std::wstring& path, const std::wstring& backup, bool& made
   return error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS;
 }
 
+// The system's words for an error code, without the line break and full stop it ends in.
+std::string SystemMessage(DWORD error) {
+  wchar_t* text = nullptr;
+  const DWORD n = ::FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  std::string message;
+  if (n > 0 && text != nullptr) {
+    message = NarrowPath(std::wstring_view(text, n));
+  }
+  ::LocalFree(text);
+  while (!message.empty() && (message.back() == '\r' || message.back() == '\n' ||
+                              message.back() == ' ' || message.back() == '.')) {
+    message.pop_back();
+  }
+  if (message.empty()) {
+    message = "system error " + std::to_string(error);
+  }
+  return message;
+}
+
 }  // namespace
 
 bool FileExists(const std::string& path) {
@@ -191,6 +212,63 @@ std::vector<std::string> FolderEntries(const std::string& folder) {
   return names;
 }
 
+PathStatus LookUpPath(const std::string& path) {
+  PathStatus status;
+  // Opening with no access rights follows links and works for folders as well.
+  Handle h(::CreateFileW(WidePath(path).c_str(), 0,
+                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!h.Valid() || !::GetFileInformationByHandle(h.Get(), &info)) {
+    const DWORD error = ::GetLastError();
+    if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND &&
+        error != ERROR_INVALID_NAME && error != ERROR_CANT_RESOLVE_FILENAME) {
+      status.kind = PathKind::Unreadable;
+      status.reason = SystemMessage(error);
+    }
+    return status;
+  }
+  status.key = {info.dwVolumeSerialNumber,
+                (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+  if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    status.kind = PathKind::Folder;
+  } else {
+    status.kind = ::GetFileType(h.Get()) == FILE_TYPE_DISK ? PathKind::File : PathKind::Other;
+  }
+  return status;
+}
+
+bool ListFolder(const std::string& folder, std::vector<FolderEntry>& entries, std::string& reason) {
+  entries.clear();
+  std::string pattern = folder;
+  if (!pattern.empty() && !IsFolderSeparator(pattern.back())) {
+    pattern += '\\';
+  }
+  pattern += '*';
+  WIN32_FIND_DATAW data;
+  const HANDLE find = ::FindFirstFileExW(WidePath(pattern).c_str(), FindExInfoBasic, &data,
+                                         FindExSearchNameMatch, nullptr, 0);
+  if (find == INVALID_HANDLE_VALUE) {
+    reason = SystemMessage(::GetLastError());
+    return false;
+  }
+  do {
+    const std::wstring_view n(data.cFileName);
+    if (n != L"." && n != L"..") {
+      const bool plain =
+          (data.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0;
+      entries.push_back({NarrowPath(n), plain});
+    }
+  } while (::FindNextFileW(find, &data));
+  const DWORD error = ::GetLastError();
+  ::FindClose(find);
+  if (error != ERROR_NO_MORE_FILES) {
+    reason = SystemMessage(error);
+    return false;
+  }
+  return true;
+}
+
 bool MoveFileNoReplace(const std::string& from, const std::string& to) {
   // MoveFileW without MOVEFILE_REPLACE_EXISTING fails when the new name exists. It would
   // move a folder as well, which this never asks for.
@@ -252,13 +330,26 @@ bool ReplaceFileSafely(const std::string& path, std::string_view bytes,
     throw FileError("Cannot create file " + path + " (it is not a file)");
   }
 
-  const std::string temp = TempName(path);
-  const std::wstring wtemp = WidePath(temp);
+  std::string temp = TempName(path);
   if (Faulted(FileStep::CreateTemp, temp)) {
     throw FileError("Cannot create file " + path);
   }
-  Handle h(::CreateFileW(wtemp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                         FILE_ATTRIBUTE_NORMAL, nullptr));
+  // A save stopped by force leaves its temporary file behind: a name that is taken is
+  // passed over.
+  std::wstring wtemp;
+  HANDLE created = INVALID_HANDLE_VALUE;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    wtemp = WidePath(temp);
+    created = ::CreateFileW(wtemp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+    const DWORD error = ::GetLastError();
+    if (created != INVALID_HANDLE_VALUE ||
+        (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS)) {
+      break;
+    }
+    temp = TempName(path);
+  }
+  Handle h(created);
   if (!h.Valid()) {
     throw FileError("Cannot create file " + path);
   }

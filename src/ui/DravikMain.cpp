@@ -52,9 +52,23 @@ QString ToQString(const std::string& s) {
   return QString::fromStdString(s);
 }
 
-// Paths are the file system's bytes; QFile knows how they map to text.
+// Paths are the file system's bytes; QFile knows how they map to text. On Windows the
+// core takes UTF-8 and hands it to the wide-character calls (QFile would give the ANSI
+// code page, which loses names outside it), with the system's backslashes.
 std::string ToPath(const QString& path) {
+#if defined(Q_OS_WIN)
+  return QDir::toNativeSeparators(path).toUtf8().toStdString();
+#else
   return QFile::encodeName(path).toStdString();
+#endif
+}
+
+QString FromPath(const std::string& path) {
+#if defined(Q_OS_WIN)
+  return QString::fromUtf8(QByteArray::fromStdString(path));
+#else
+  return QFile::decodeName(QByteArray::fromStdString(path));
+#endif
 }
 
 // The tooltip is the part of a hint before the first "|".
@@ -510,7 +524,7 @@ void TMainForm::HelpContents() {
   }
   // The desktop's own program for text files; no shell and no command line are built
   // from the path.
-  if (OpenUrl(QUrl::fromLocalFile(QFile::decodeName(QByteArray::fromStdString(path))))) {
+  if (OpenUrl(QUrl::fromLocalFile(FromPath(path)))) {
     return;
   }
   Run([&] {

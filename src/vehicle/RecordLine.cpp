@@ -32,6 +32,9 @@ void TrimTrailingBlanks(std::string& text) {
 }  // namespace
 
 RecordSpan FindRecordSpan(std::string_view maskedLine, std::string_view keyword) {
+  // Reading sees a line's text only up to a NUL: what follows it is none of the record's,
+  // and a ")" there must not close it.
+  maskedLine = maskedLine.substr(0, maskedLine.find('\0'));
   // The same search that reading ran, so the span starts at the token it read.
   std::size_t pos = 0;
   Token token;

@@ -4,8 +4,10 @@
 #include <string>
 #include <vector>
 
+#if !defined(_WIN32)
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include "platform/Errors.h"
 #include "platform/Files.h"
@@ -36,20 +38,25 @@ class FilesTest : public testing::Test {
 TEST_F(FilesTest, FileExistsOnlyForFiles) {
   folder.Write("file", "x");
   folder.Write("sub/inner", "");
-  fs::create_symlink(folder.Path("file"), folder.Path("link"));
-  fs::create_symlink(folder.Path("gone"), folder.Path("dangling"));
-
   EXPECT_TRUE(FileExists(folder.Path("file")));
-  EXPECT_TRUE(FileExists(folder.Path("link")));
   EXPECT_FALSE(FileExists(folder.Path("sub")));
   EXPECT_FALSE(FileExists(folder.Path("missing")));
-  EXPECT_FALSE(FileExists(folder.Path("dangling")));
   EXPECT_FALSE(FileExists(""));
-
   EXPECT_TRUE(PathExists(folder.Path("sub")));
-  EXPECT_TRUE(PathExists(folder.Path("dangling")));
   EXPECT_FALSE(PathExists(folder.Path("missing")));
 }
+
+#if !defined(_WIN32)
+// Windows makes symbolic links only with a privilege ordinary users lack.
+TEST_F(FilesTest, LinksCountByWhatTheyNameAndDanglingOnesStillExist) {
+  folder.Write("file", "x");
+  fs::create_symlink(folder.Path("file"), folder.Path("link"));
+  fs::create_symlink(folder.Path("gone"), folder.Path("dangling"));
+  EXPECT_TRUE(FileExists(folder.Path("link")));
+  EXPECT_FALSE(FileExists(folder.Path("dangling")));
+  EXPECT_TRUE(PathExists(folder.Path("dangling")));
+}
+#endif
 
 // --- current folder ---
 
@@ -67,7 +74,7 @@ TEST_F(CurrentFolderTest, SetThenGetAndRelativeNamesFollow) {
   ASSERT_TRUE(SetCurrentFolder(folder.Folder()));
   const std::string current = GetCurrentFolder();
   EXPECT_TRUE(fs::equivalent(current, folder.Folder()));
-  EXPECT_NE(current.back(), '/');
+  EXPECT_FALSE(IsFolderSeparator(current.back()));
   EXPECT_TRUE(FileExists("here.eng"));
 }
 
@@ -128,6 +135,8 @@ TEST_F(FilesTest, FolderEntriesAreSortedAndWithoutDots) {
   EXPECT_TRUE(FolderEntries(folder.Path("missing")).empty());
 }
 
+#if !defined(_WIN32)
+// On Windows the names are one name; PathRulesWin32Test has the rules there.
 TEST_F(FilesTest, FindFileIgnoringCasePrefersTheExactName) {
   folder.Write("LOCO.SD", "");
   folder.Write("Loco.sd", "");
@@ -137,6 +146,7 @@ TEST_F(FilesTest, FindFileIgnoringCasePrefersTheExactName) {
   EXPECT_EQ(FindFileIgnoringCase(base, "loco.sd"), "LOCO.SD");
   EXPECT_EQ(FindFileIgnoringCase(base, "other.sd"), std::nullopt);
 }
+#endif
 
 // --- moving without replacing ---
 
@@ -189,8 +199,12 @@ TEST_F(FilesTest, ReadWholeFileGivesEveryByte) {
 
 TEST_F(FilesTest, ReadWholeFileRefusesWhatIsNoFileNamingIt) {
   folder.Write("sub/x", "");
+  std::vector<const char*> names = {"missing", "sub"};
+#if !defined(_WIN32)
   ASSERT_EQ(::mkfifo(folder.Path("fifo").c_str(), 0600), 0);
-  for (const char* name : {"missing", "sub", "fifo"}) {
+  names.push_back("fifo");
+#endif
+  for (const char* name : names) {
     const std::string path = folder.Path(name);
     try {
       ReadWholeFile(path);
@@ -270,6 +284,8 @@ TEST_F(FilesTest, ReplaceFileSafelyLeavesAnExistingBackupNameAlone) {
   EXPECT_TRUE(fs::is_directory(folder.Path("loco.eng.1.bak")));
 }
 
+#if !defined(_WIN32)
+// Windows: PathRulesWin32Test, for the attributes.
 TEST_F(FilesTest, ReplaceFileSafelyKeepsThePermissions) {
   const std::string path = folder.Write("loco.eng", "old");
   ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
@@ -278,6 +294,7 @@ TEST_F(FilesTest, ReplaceFileSafelyKeepsThePermissions) {
   ASSERT_EQ(::stat(path.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0640u);
 }
+#endif
 
 TEST_F(FilesTest, ReplaceFileSafelyFailsOnAFolder) {
   folder.Write("loco.eng/inner", "keep");

@@ -165,6 +165,27 @@ TEST(LocaleWin32, DecimalSeparatorIsTheOneOfTheRegionalSettings) {
   EXPECT_EQ(static_cast<wchar_t>(SystemDecimalSeparator()), buf[1]);
 }
 
+TEST(LocaleWin32, OverrideWinsAndCanBeRemoved) {
+  SetDecimalSeparatorOverride(SystemDecimalSeparator() == ',' ? '.' : ',');
+  EXPECT_NE(DecimalSeparator(), SystemDecimalSeparator());
+  SetDecimalSeparatorOverride(std::nullopt);
+  EXPECT_EQ(DecimalSeparator(), SystemDecimalSeparator());
+}
+
+TEST_F(PathRulesWin32Files, ListingsAndLookupsTakeWindowsPaths) {
+  Put("Loco.eng", "x");
+  fs::create_directory(PathOf("Sub"));
+  EXPECT_EQ(LookUpPath(At("LOCO.ENG")).kind, PathKind::File);
+  EXPECT_EQ(LookUpPath(At("sub")).kind, PathKind::Folder);
+  EXPECT_EQ(LookUpPath(At("sub")).key, LookUpPath(Folder() + "SUB\\").key);
+  ASSERT_TRUE(SetCurrentFolder(PathUtf8(root_)));
+  EXPECT_EQ(LookUpPath(Drive() + "Sub").key, LookUpPath(At("Sub")).key);
+  std::vector<FolderEntry> entries;
+  std::string reason;
+  ASSERT_TRUE(ListFolder(Drive(), entries, reason)) << reason;
+  EXPECT_EQ(entries.size(), 2u);
+}
+
 TEST(LocaleWin32, ComparisonIsTheSystemsCaseBlindOne) {
   // Letters of the ANSI code page beyond ASCII compare without regard to case.
   const std::string upper = Utf16ToAnsi(u"\u00C9T\u00C9");

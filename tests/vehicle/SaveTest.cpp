@@ -8,9 +8,11 @@
 #include <utility>
 #include <vector>
 
+#if !defined(_WIN32)
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include "platform/Errors.h"
 #include "platform/Files.h"
@@ -505,6 +507,8 @@ TEST_F(Saving, AFailedShapeWriteKeepsTheCarSideDoneAndOnlyTheShapeSavable) {
   ExpectSaved();
 }
 
+#if !defined(_WIN32)
+// A file size limit of the process is a POSIX resource limit.
 TEST_F(Saving, AWriteStoppedByARealFileSizeLimitLeavesTheFileWhole) {
   Open();
   Type(FieldId::CarSizeX, "3.1");
@@ -562,6 +566,7 @@ TEST_F(Saving, AWriteStoppedByARealFileSizeLimitLeavesTheFileWhole) {
   EXPECT_EQ(dir.Read("Loco.eng.bak"), carBytes);
   EXPECT_EQ(Entries(), (std::set<std::string>{"Loco.eng", "Loco.eng.bak", "Loco.sd"}));
 }
+#endif
 
 TEST_F(Saving, CommentsAndOtherRecordsOnARecordsLineSurvive) {
   Lines car = kCar;

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace dravik::fuzz {
+
+// While a watch stands on a thread, every path that thread hands to the C library's file
+// calls must be the folder itself or a name directly inside it; any other path (a parent,
+// a sibling, a relative path, a "." or ".." step) aborts the process as a finding.
+class PathWatch {
+ public:
+  explicit PathWatch(std::string folder);
+  ~PathWatch();
+  PathWatch(const PathWatch&) = delete;
+  PathWatch& operator=(const PathWatch&) = delete;
+
+  // How many calls the watch has seen, so that a caller can tell that it works.
+  std::size_t Calls() const;
+
+ private:
+  std::string folder_;
+  const std::string* previous_;
+  std::size_t previousCalls_;
+};
+
+}  // namespace dravik::fuzz

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace dravik {
+
+// The program's arguments after its own name, as UTF-8. On Windows they are read from
+// the wide-character command line, so that names outside the ANSI code page arrive
+// whole; elsewhere they are argv as it stands.
+std::vector<std::string> ProgramArguments(int argc, char** argv);
+
+// Makes a console show the program's UTF-8 output (Windows: the console's output code
+// page, put back when the program ends); elsewhere nothing to do.
+void UseUtf8Console();
+
+// The standard streams by their numbers.
+inline constexpr int kStandardOutput = 1;
+inline constexpr int kStandardError = 2;
+
+// True when the standard stream goes to a terminal (a console on Windows), not to a file
+// or a pipe.
+bool IsTerminal(int stream);
+
+}  // namespace dravik

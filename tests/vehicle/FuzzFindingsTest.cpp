@@ -1,0 +1,68 @@
+// Inputs the fuzz targets found, each kept as the smallest case that shows its fault.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/Locale.h"
+#include "support/ScriptedPrompts.h"
+#include "support/TempFolder.h"
+#include "text/UnicodeStrings.h"
+#include "vehicle/FilePair.h"
+#include "vehicle/MaskComments.h"
+#include "vehicle/RecordLine.h"
+
+namespace dravik {
+namespace {
+
+using test::ScriptedPrompts;
+using test::TempFolder;
+
+class FuzzFindings : public ::testing::Test {
+ protected:
+  void SetUp() override { SetDecimalSeparatorOverride('.'); }
+  void TearDown() override { SetDecimalSeparatorOverride(std::nullopt); }
+};
+
+// Reading ends a line's text at a NUL; a save that ran the record on past it rewrote
+// text that reading never saw, and a record hidden behind the NUL appeared in the file.
+TEST_F(FuzzFindings, ASaveEndsARecordsLineAtANulAsReadingDoes) {
+  using namespace std::string_literals;
+  const std::string line = "\tSize ( 3m 4m 20m \0\0) InertiaTensor ( Box ( 1 2 3 ) )"s;
+  const std::string car = "Wagon ( w\r\n\tWagonShape ( a.s )\r\n" + line + "\r\n)\r\n";
+  TempFolder dir;
+  dir.Write("a.eng", car);
+  dir.Write("a.sd", "ESD_Bounding_Box ( -1 0 -9 1 3 9 )\r\n");
+  ScriptedPrompts prompts;
+  FilePair pair(prompts);
+  pair.CarFileName = dir.Path("a.eng");
+  pair.OpenFiles();
+  ASSERT_EQ(pair.SizeLine, 2);
+  ASSERT_EQ(pair.InertiaLine, -1);  // behind the NUL
+
+  pair.Field(FieldId::CarSizeX).SetText("3.1");
+  prompts.answers = {true};  // the inertia tensor is 0: out of range
+  pair.FileSave();
+  EXPECT_EQ(prompts.questions.size(), 1u);
+  EXPECT_EQ(dir.Read("a.eng"),
+            "Wagon ( w\r\n\tWagonShape ( a.s )\r\n"
+            "\tSize ( 3.1m 4m 20m \0\0) InertiaTensor ( Box ( 1 2 3 ) )\r\n"
+            ")\r\n"s);
+
+  FilePair again(prompts);
+  again.CarFileName = dir.Path("a.eng");
+  again.OpenFiles();
+  EXPECT_EQ(again.SizeLine, 2);
+  EXPECT_EQ(again.InertiaLine, -1);
+  EXPECT_EQ(again.Field(FieldId::CarSizeX).Text(), "3.1");
+
+  // The span itself stops at the NUL.
+  std::string masked = line;
+  MaskComments(masked);
+  const RecordSpan span = FindRecordSpan(masked, "Size");
+  EXPECT_EQ(line.substr(span.begin, span.end - span.begin), "Size ( 3m 4m 20m");
+  EXPECT_EQ(span.openBlocks, 1);
+}
+
+}  // namespace
+}  // namespace dravik
