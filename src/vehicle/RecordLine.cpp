@@ -29,6 +29,26 @@ void TrimTrailingBlanks(std::string& text) {
   }
 }
 
+// The keywords reading looks for.
+constexpr std::string_view kRecordKeywords[] = {"WagonShape", "Size", "InertiaTensor",
+                                                "CentreOfGravity", "ESD_Bounding_Box"};
+
+// A record's text is replaced whole: one that holds another record (the WagonShape that
+// names the shape descriptor, say) would take that record with it.
+void RefuseHeldRecords(std::string_view maskedLine, std::string_view keyword, std::size_t from,
+                       std::size_t end) {
+  const std::string_view inside = maskedLine.substr(0, end);
+  std::size_t pos = from;
+  Token token;
+  while (NextToken(inside, pos, kRecordSet, token)) {
+    for (const std::string_view other : kRecordKeywords) {
+      if (KeywordMatches(token.text, other)) {
+        throw RecordLineError(Quoted(keyword) + " holds " + Quoted(other));
+      }
+    }
+  }
+}
+
 }  // namespace
 
 RecordSpan FindRecordSpan(std::string_view maskedLine, std::string_view keyword) {
@@ -66,6 +86,7 @@ RecordSpan FindRecordSpan(std::string_view maskedLine, std::string_view keyword)
       ++depth;
     } else if (maskedLine[p] == kClose && --depth == 0) {
       span.end = p + 1;
+      RefuseHeldRecords(maskedLine, keyword, token.start + token.text.size(), span.end);
       return span;
     }
   }
@@ -86,6 +107,7 @@ RecordSpan FindRecordSpan(std::string_view maskedLine, std::string_view keyword)
   }
   span.end = end;
   span.openBlocks = depth;
+  RefuseHeldRecords(maskedLine, keyword, token.start + token.text.size(), span.end);
   return span;
 }
 
