@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -35,6 +36,42 @@ struct PendingRecord {
 // The new text of the lines of one file, by index.
 using LineUpdates = std::vector<std::pair<int, std::string>>;
 
+// A stretch of an old line that a rewrite keeps, and where it stands in the new line.
+struct KeptPart {
+  std::size_t oldBegin = 0;
+  std::size_t length = 0;
+  std::size_t newBegin = 0;
+};
+
+// The stretches of the line outside the records' own text, which the rewrite into
+// `newLine` keeps; none when the line became a tab and its one record.
+std::vector<KeptPart> KeptParts(std::string_view line, std::string_view maskedLine,
+                                const std::vector<RecordText>& onLine, std::string_view newLine) {
+  std::vector<std::pair<RecordSpan, std::size_t>> spans;  // each with its new text's length
+  for (const RecordText& record : onLine) {
+    const RecordSpan span = FindRecordSpan(maskedLine, record.keyword);
+    spans.emplace_back(span, KeepNesting(record, span.openBlocks).size());
+  }
+  std::sort(spans.begin(), spans.end(),
+            [](const auto& a, const auto& b) { return a.first.begin < b.first.begin; });
+  std::vector<KeptPart> parts;
+  std::size_t oldPos = 0;
+  std::size_t newPos = 0;
+  for (const auto& [span, newLength] : spans) {
+    parts.push_back({oldPos, span.begin - oldPos, newPos});
+    newPos += span.begin - oldPos + newLength;
+    oldPos = span.end;
+  }
+  parts.push_back({oldPos, line.size() - oldPos, newPos});
+  for (const KeptPart& part : parts) {
+    if (part.newBegin + part.length > newLine.size() ||
+        newLine.substr(part.newBegin, part.length) != line.substr(part.oldBegin, part.length)) {
+      return {};  // a tab and the record: nothing but blanks was dropped
+    }
+  }
+  return parts;
+}
+
 // Computes the new record lines of one file without touching the list. Records on the
 // same line are rewritten together, each in its own place.
 LineUpdates PrepareLines(const TUnicodeStrings& list, const std::string& fileName,
@@ -53,6 +90,7 @@ LineUpdates PrepareLines(const TUnicodeStrings& list, const std::string& fileNam
   }
 
   LineUpdates updates;
+  std::vector<std::vector<KeptPart>> kept;  // of each update
   std::size_t offset = 0;
   for (int i = 0; i < count; ++i) {
     const std::string& line = list.Strings(i);
@@ -63,15 +101,55 @@ LineUpdates PrepareLines(const TUnicodeStrings& list, const std::string& fileNam
       }
     }
     if (!onLine.empty()) {
+      const std::string_view maskedLine = std::string_view(masked).substr(offset, line.size());
       try {
-        updates.emplace_back(
-            i,
-            RewriteRecordLine(line, std::string_view(masked).substr(offset, line.size()), onLine));
+        updates.emplace_back(i, RewriteRecordLine(line, maskedLine, onLine));
+        kept.push_back(KeptParts(line, maskedLine, onLine, updates.back().second));
       } catch (const RecordLineError& e) {
         Fail("Cannot save " + fileName + ": line " + std::to_string(i + 1) + ": " + e.what());
       }
     }
     offset += line.size() + 2;  // CR LF
+  }
+  if (updates.empty()) {
+    return updates;
+  }
+
+  // Everything but the records' own text must read as before. A block keyword or "_"
+  // inside a record's old text can open a block that reaches past the record; rewriting
+  // the record would then bring what that block hid into the file.
+  std::string text;
+  text.reserve(masked.size());
+  for (int i = 0, u = 0; i < count; ++i) {
+    const bool updated = u < static_cast<int>(updates.size()) && updates[u].first == i;
+    text += updated ? updates[u++].second : list.Strings(i);
+    text += "\r\n";
+  }
+  MaskComments(text);
+  std::size_t oldOffset = 0;
+  std::size_t newOffset = 0;
+  int cause = -1;  // the last rewritten line so far: what changed the reading comes from it
+  for (int i = 0, u = 0; i < count; ++i) {
+    const std::size_t oldLength = list.Strings(i).size();
+    const bool updated = u < static_cast<int>(updates.size()) && updates[u].first == i;
+    const std::size_t newLength = updated ? updates[u].second.size() : oldLength;
+    bool same = true;
+    if (updated) {
+      cause = i;
+      for (const KeptPart& part : kept[u]) {
+        same = same && masked.compare(oldOffset + part.oldBegin, part.length, text,
+                                      newOffset + part.newBegin, part.length) == 0;
+      }
+      ++u;
+    } else {
+      same = masked.compare(oldOffset, oldLength, text, newOffset, newLength) == 0;
+    }
+    if (!same) {
+      Fail("Cannot save " + fileName + ": line " + std::to_string(cause + 1) +
+           ": the record's text opens a block that reaches past it");
+    }
+    oldOffset += oldLength + 2;
+    newOffset += newLength + 2;
   }
   return updates;
 }

@@ -64,5 +64,51 @@ TEST_F(FuzzFindings, ASaveEndsARecordsLineAtANulAsReadingDoes) {
   EXPECT_EQ(span.openBlocks, 1);
 }
 
+// A block keyword inside a record's old text can open a block that reaches past the
+// record: rewriting the record took the keyword away and brought what the block hid into
+// the file. Such a record is not rewritten; one whose block ends inside it is.
+TEST_F(FuzzFindings, ASaveRefusesARecordWhoseTextOpensABlockBeyondIt) {
+  const std::string hidden =
+      "Wagon ( w\r\n\tWagonShape ( a.s ) Size ( 3m 4m 20m Skip) (\r\n"
+      "\tInertiaTensor ( Box ( 1 2 3 ) )\r\n)\r\n)\r\n";
+  const std::string inside =
+      "Wagon ( w\r\n\tWagonShape ( a.s ) Size ( 3m 4m 20m Skip ( x ) ) (\r\n"
+      "\tInertiaTensor ( Box ( 1 2 3 ) )\r\n)\r\n)\r\n";
+  for (const bool reachesBeyond : {true, false}) {
+    SCOPED_TRACE(reachesBeyond ? "the block reaches beyond the record" : "the block ends in it");
+    TempFolder dir;
+    dir.Write("a.eng", reachesBeyond ? hidden : inside);
+    dir.Write("a.sd", "ESD_Bounding_Box ( -1 0 -9 1 3 9 )\r\n");
+    ScriptedPrompts prompts;
+    FilePair pair(prompts);
+    pair.CarFileName = dir.Path("a.eng");
+    pair.OpenFiles();
+    ASSERT_EQ(pair.SizeLine, 1);
+    ASSERT_EQ(pair.InertiaLine, reachesBeyond ? -1 : 2);
+
+    pair.Field(FieldId::CarSizeX).SetText("3.1");
+    if (pair.Commands.Enabled(Command::FixCarSizeButton)) {
+      prompts.answers = {true};
+    }
+    std::string message;
+    try {
+      pair.FileSave();
+    } catch (const std::exception& e) {
+      message = e.what();
+    }
+    if (reachesBeyond) {
+      EXPECT_NE(message.find(dir.Path("a.eng") + ": line 2"), std::string::npos) << message;
+      EXPECT_EQ(dir.Read("a.eng"), hidden);
+      EXPECT_FALSE(dir.Exists("a.eng.bak"));
+      EXPECT_TRUE(pair.CarChanged);
+    } else {
+      EXPECT_EQ(message, "");
+      EXPECT_EQ(dir.Read("a.eng"),
+                "Wagon ( w\r\n\tWagonShape ( a.s ) Size ( 3.1m 4m 20m ) (\r\n"
+                "\tInertiaTensor ( Box (1m 2m 3m) )\r\n)\r\n)\r\n");
+    }
+  }
+}
+
 }  // namespace
 }  // namespace dravik
