@@ -61,6 +61,48 @@ bool IsEditableField(FieldId id) {
   return FieldSide(id) != Side::Derived;
 }
 
+namespace {
+
+// What fix and set did to an opened pair.
+struct Outcome {
+  bool fixed = false;
+  SaveOutcome saved;
+  std::optional<std::string> usageError;
+};
+
+Outcome Fix(FilePair& pair, Prompts& prompts) {
+  Outcome o;
+  if (pair.Commands.Enabled(Command::FixCarSizeButton)) {
+    try {
+      pair.FixCarSizeClick();
+    } catch (const std::exception& e) {
+      prompts.ShowError(ErrorBoxText(e.what()));
+    }
+    o.fixed = pair.CarChanged || pair.BoxChanged;
+  }
+  o.saved = Save(pair, prompts);
+  return o;
+}
+
+Outcome Set(FilePair& pair, Prompts& prompts, const std::vector<Assignment>& assignments) {
+  Outcome o;
+  // The window disables the centre-of-gravity fields of a file without that record.
+  for (const Assignment& a : assignments) {
+    if (IsGravityField(a.field) && pair.GravityLine == -1) {
+      o.usageError = std::string(FieldName(a.field)) + ": the file has no CentreOfGravity record";
+      prompts.ShowError(*o.usageError);
+      return o;
+    }
+  }
+  for (const Assignment& a : assignments) {
+    Enter(pair, a, prompts);
+  }
+  o.saved = Save(pair, prompts);
+  return o;
+}
+
+}  // namespace
+
 VehicleReport RunVehicle(const std::string& path, const TaskOptions& options) {
   CliPrompts prompts(path, options.yes);
   FilePair pair(prompts);
@@ -72,46 +114,22 @@ VehicleReport RunVehicle(const std::string& path, const TaskOptions& options) {
     error = ErrorBoxText(e.what());
   }
 
-  bool fixed = false;
-  SaveOutcome saved;
-  std::optional<std::string> usageError;
-  if (!error && options.action != Action::Check) {
-    if (options.action == Action::Fix) {
-      if (pair.Commands.Enabled(Command::FixCarSizeButton)) {
-        try {
-          pair.FixCarSizeClick();
-        } catch (const std::exception& e) {
-          prompts.ShowError(ErrorBoxText(e.what()));
-        }
-        fixed = pair.CarChanged || pair.BoxChanged;
-      }
-      saved = Save(pair, prompts);
-    } else {
-      for (const Assignment& a : options.assignments) {
-        if (IsGravityField(a.field) && pair.GravityLine == -1) {
-          usageError = std::string(FieldName(a.field)) + ": the file has no CentreOfGravity record";
-        }
-      }
-      if (usageError) {
-        prompts.ShowError(*usageError);
-      } else {
-        for (const Assignment& a : options.assignments) {
-          Enter(pair, a, prompts);
-        }
-        saved = Save(pair, prompts);
-      }
-    }
+  Outcome outcome;
+  if (!error && options.action == Action::Fix) {
+    outcome = Fix(pair, prompts);
+  } else if (!error && options.action == Action::Set) {
+    outcome = Set(pair, prompts, options.assignments);
   }
 
   VehicleReport report = CaptureReport(pair, path);
   report.error = std::move(error);
   report.writes = options.action != Action::Check;
   report.fixTried = options.action == Action::Fix;
-  report.fixed = fixed;
-  report.savedCar = saved.car;
-  report.savedShape = saved.shape;
-  report.saveFailed = saved.failed;
-  report.usageError = std::move(usageError);
+  report.fixed = outcome.fixed;
+  report.savedCar = outcome.saved.car;
+  report.savedShape = outcome.saved.shape;
+  report.saveFailed = outcome.saved.failed;
+  report.usageError = std::move(outcome.usageError);
   report.messages = prompts.TakeMessages();
   return report;
 }
