@@ -131,6 +131,16 @@ std::string KeepNesting(const RecordText& record, int openBlocks) {
   return text;
 }
 
+std::string ReplacementText(std::string_view maskedLine, const RecordSpan& span,
+                            const RecordText& record) {
+  std::string text = KeepNesting(record, span.openBlocks);
+  if (span.end < maskedLine.size() && maskedLine[span.end] == '\t' && !text.empty() &&
+      kRecordSet.separators.find(text.back()) == std::string_view::npos) {
+    text += ' ';
+  }
+  return text;
+}
+
 std::string RewriteRecordLine(std::string_view line, std::string_view maskedLine,
                               const std::vector<RecordText>& records) {
   if (maskedLine.size() != line.size()) {
@@ -139,14 +149,16 @@ std::string RewriteRecordLine(std::string_view line, std::string_view maskedLine
 
   struct Part {
     RecordSpan span;
-    std::string text;
+    std::string text;    // in the span's place
+    std::string nested;  // alone on its line
     std::string_view keyword;
   };
   std::vector<Part> parts;
   parts.reserve(records.size());
   for (const RecordText& record : records) {
     const RecordSpan span = FindRecordSpan(maskedLine, record.keyword);
-    parts.push_back({span, KeepNesting(record, span.openBlocks), record.keyword});
+    parts.push_back({span, ReplacementText(maskedLine, span, record),
+                     KeepNesting(record, span.openBlocks), record.keyword});
   }
   std::sort(parts.begin(), parts.end(),
             [](const Part& a, const Part& b) { return a.span.begin < b.span.begin; });
@@ -158,7 +170,7 @@ std::string RewriteRecordLine(std::string_view line, std::string_view maskedLine
 
   if (parts.size() == 1 && OnlyBlanks(line.substr(0, parts[0].span.begin)) &&
       OnlyBlanks(line.substr(parts[0].span.end))) {
-    return "\t" + parts[0].text;
+    return "\t" + parts[0].nested;
   }
 
   // Right to left, so the spans still to be replaced keep their offsets.

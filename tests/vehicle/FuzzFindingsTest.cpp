@@ -147,5 +147,34 @@ TEST_F(FuzzFindings, ASaveRefusesARecordThatHoldsAnotherRecord) {
   EXPECT_TRUE(again.Loaded);
 }
 
+// A TAB is skipped only in front of a token: one right after a number is part of it. A
+// record whose ")" stands on a later line kept what followed its last number, and the new
+// last number got the TAB that had followed text reading never took.
+TEST_F(FuzzFindings, ARecordRewrittenBeforeATabStaysReadable) {
+  const std::string box =
+      "shape ( a.s\r\n\tESD_Bounding_Box ( -1 0.2 -9 1 3 9 old\t# seven\r\n\t)\r\n)\r\n";
+  TempFolder dir;
+  dir.Write("a.eng",
+            "Wagon ( w\r\n\tWagonShape ( a.s )\r\n\tSize ( 3m 4m 20m )\r\n"
+            "\tInertiaTensor ( Box ( 2m 3m 18m ) )\r\n)\r\n");
+  dir.Write("a.sd", box);
+  ScriptedPrompts prompts;
+  FilePair pair(prompts);
+  pair.CarFileName = dir.Path("a.eng");
+  pair.OpenFiles();
+  ASSERT_EQ(pair.BoundingBoxLine, 1);
+
+  pair.Field(FieldId::BoxUpperY).SetText("3.5");
+  pair.FileSave();
+  EXPECT_EQ(dir.Read("a.sd"),
+            "shape ( a.s\r\n\tESD_Bounding_Box ( -1 0.2 -9 1 3.5 9 \t# seven\r\n\t)\r\n)\r\n");
+
+  FilePair again(prompts);
+  again.CarFileName = dir.Path("a.eng");
+  again.OpenFiles();
+  EXPECT_EQ(again.Field(FieldId::BoxUpperY).Text(), "3.5");
+  EXPECT_EQ(again.Field(FieldId::BoxUpperZ).Text(), "9");
+}
+
 }  // namespace
 }  // namespace dravik
