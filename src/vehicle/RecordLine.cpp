@@ -49,6 +49,23 @@ void RefuseHeldRecords(std::string_view maskedLine, std::string_view keyword, st
   }
 }
 
+// Reading takes a quotation, ")" and blanks included, into one token. A record's text
+// that leaves one open ends inside a token that runs on past it: replacing it would
+// change how the rest of the line splits.
+void RefuseOpenQuote(std::string_view maskedLine, std::string_view keyword, std::size_t begin,
+                     std::size_t end) {
+  char open = 0;  // the quote character of the open quotation
+  for (std::size_t p = begin; p < end; ++p) {
+    const char c = maskedLine[p];
+    if (c == '\'' || c == '"') {
+      open = open == c ? 0 : c;
+    }
+  }
+  if (open != 0) {
+    throw RecordLineError(Quoted(keyword) + " opens a quotation that runs on past it");
+  }
+}
+
 }  // namespace
 
 RecordSpan FindRecordSpan(std::string_view maskedLine, std::string_view keyword) {
@@ -86,6 +103,7 @@ RecordSpan FindRecordSpan(std::string_view maskedLine, std::string_view keyword)
       ++depth;
     } else if (maskedLine[p] == kClose && --depth == 0) {
       span.end = p + 1;
+      RefuseOpenQuote(maskedLine, keyword, span.begin, span.end);
       RefuseHeldRecords(maskedLine, keyword, token.start + token.text.size(), span.end);
       return span;
     }
@@ -107,6 +125,7 @@ RecordSpan FindRecordSpan(std::string_view maskedLine, std::string_view keyword)
   }
   span.end = end;
   span.openBlocks = depth;
+  RefuseOpenQuote(maskedLine, keyword, span.begin, span.end);
   RefuseHeldRecords(maskedLine, keyword, token.start + token.text.size(), span.end);
   return span;
 }

@@ -176,5 +176,53 @@ TEST_F(FuzzFindings, ARecordRewrittenBeforeATabStaysReadable) {
   EXPECT_EQ(again.Field(FieldId::BoxUpperZ).Text(), "9");
 }
 
+// Reading takes a quotation into one token, ")" and all. A record's text that opened one
+// hid the rest of its line from reading; replacing the record ended the quotation and
+// brought an InertiaTensor record into the file. Such a record is not rewritten; one
+// whose quotation closes inside it is.
+TEST_F(FuzzFindings, ASaveRefusesARecordThatOpensAQuotationRunningOnPastIt) {
+  const std::string open =
+      "Wagon ( w\r\n\tWagonShape ( a.s ) Size ( 3m 4m 20m \") InertiaTensor ( Box ( 2 3 18 ) )\r\n"
+      ")\r\n";
+  const std::string closed =
+      "Wagon ( w\r\n\tWagonShape ( a.s ) Size ( 3m 4m 20m \"a\" ) InertiaTensor ( Box ( 2 3 18 ) )"
+      "\r\n)\r\n";
+  for (const bool runsOn : {true, false}) {
+    SCOPED_TRACE(runsOn ? "the quotation runs on" : "the quotation closes");
+    TempFolder dir;
+    dir.Write("a.eng", runsOn ? open : closed);
+    dir.Write("a.sd", "ESD_Bounding_Box ( -1 0.2 -9 1 3 9 )\r\n");
+    ScriptedPrompts prompts;
+    FilePair pair(prompts);
+    pair.CarFileName = dir.Path("a.eng");
+    pair.OpenFiles();
+    ASSERT_EQ(pair.SizeLine, 1);
+    ASSERT_EQ(pair.InertiaLine, runsOn ? -1 : 1);
+
+    pair.Field(FieldId::CarSizeX).SetText("3.1");
+    if (pair.Commands.Enabled(Command::FixCarSizeButton)) {
+      prompts.answers = {true};
+    }
+    std::string message;
+    try {
+      pair.FileSave();
+    } catch (const std::exception& e) {
+      message = e.what();
+    }
+    if (runsOn) {
+      EXPECT_NE(message.find(dir.Path("a.eng") + ": line 2: the Size record opens a quotation"),
+                std::string::npos)
+          << message;
+      EXPECT_EQ(dir.Read("a.eng"), open);
+      EXPECT_TRUE(pair.CarChanged);
+    } else {
+      EXPECT_EQ(message, "");
+      EXPECT_EQ(dir.Read("a.eng"),
+                "Wagon ( w\r\n\tWagonShape ( a.s ) Size ( 3.1m 4m 20m ) InertiaTensor ( Box (2m 3m "
+                "18m) )\r\n)\r\n");
+    }
+  }
+}
+
 }  // namespace
 }  // namespace dravik
