@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -256,7 +257,11 @@ void CheckSave(FilePair& pair, const std::string& folder, const Snapshot& before
   again.CarFileName = carPath;
   {
     PathWatch watch(folder);
-    again.OpenFiles();
+    try {
+      again.OpenFiles();
+    } catch (const dravik::ProgramError& e) {
+      std::fprintf(stderr, "the saved pair does not read: %s\n", e.what());
+    }
   }
   FUZZ_CHECK(again.Loaded);
   FUZZ_CHECK(again.SizeLine == pair.SizeLine && again.InertiaLine == pair.InertiaLine &&
@@ -267,8 +272,16 @@ void CheckSave(FilePair& pair, const std::string& folder, const Snapshot& before
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   dravik::SetDecimalSeparatorOverride('.');
+  // libFuzzer's reports go under -artifact_prefix (the current folder without it).
+  for (int i = 1; i < *argc; ++i) {
+    const std::string_view arg = (*argv)[i];
+    constexpr std::string_view kFlag = "-artifact_prefix=";
+    if (arg.substr(0, kFlag.size()) == kFlag) {
+      PathWatch::AllowFindingsUnder(std::string(arg.substr(kFlag.size())));
+    }
+  }
   // The watch must see the calls it guards, or it guards nothing.
   const std::string& folder = Folder();
   WriteFile(folder + "/probe", "x");

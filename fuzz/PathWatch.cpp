@@ -23,6 +23,25 @@ namespace {
 thread_local const std::string* watched = nullptr;
 thread_local std::size_t calls = 0;
 
+std::string& FindingsPrefix() {
+  static std::string prefix;
+  return prefix;
+}
+
+bool IsFindingReport(std::string_view path) {
+  const std::string& prefix = FindingsPrefix();
+  if (path.substr(0, prefix.size()) != prefix) {
+    return false;
+  }
+  const std::string_view name = path.substr(prefix.size());
+  for (const std::string_view kind : {"crash-", "timeout-", "leak-", "oom-", "slow-unit-"}) {
+    if (name.substr(0, kind.size()) == kind && name.find('/') == std::string_view::npos) {
+      return true;
+    }
+  }
+  return false;
+}
+
 bool Inside(std::string_view path, std::string_view folder) {
   if (path == folder) {
     return true;
@@ -40,7 +59,7 @@ void Check(const char* function, const char* path) {
     return;
   }
   ++calls;
-  if (path != nullptr && Inside(path, *watched)) {
+  if (path != nullptr && (Inside(path, *watched) || IsFindingReport(path))) {
     return;
   }
   const std::string folder = *watched;
@@ -80,6 +99,10 @@ PathWatch::~PathWatch() {
 
 std::size_t PathWatch::Calls() const {
   return calls;
+}
+
+void PathWatch::AllowFindingsUnder(std::string prefix) {
+  FindingsPrefix() = std::move(prefix);
 }
 
 }  // namespace dravik::fuzz

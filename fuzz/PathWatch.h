@@ -18,6 +18,11 @@ class PathWatch {
   // How many calls the watch has seen, so that a caller can tell that it works.
   std::size_t Calls() const;
 
+  // Lets libFuzzer write its report of a finding ("crash-...", "timeout-", "leak-",
+  // "oom-", "slow-unit-") under this prefix while a watch stands: a finding inside the
+  // watched code is reported from there.
+  static void AllowFindingsUnder(std::string prefix);
+
  private:
   std::string folder_;
   const std::string* previous_;

@@ -29,6 +29,26 @@ void TrimTrailingBlanks(std::string& text) {
   }
 }
 
+// The keywords reading looks for.
+constexpr std::string_view kRecordKeywords[] = {"WagonShape", "Size", "InertiaTensor",
+                                                "CentreOfGravity", "ESD_Bounding_Box"};
+
+// A record's text is replaced whole: one that holds another record (the WagonShape that
+// names the shape descriptor, say) would take that record with it.
+void RefuseHeldRecords(std::string_view maskedLine, std::string_view keyword, std::size_t from,
+                       std::size_t end) {
+  const std::string_view inside = maskedLine.substr(0, end);
+  std::size_t pos = from;
+  Token token;
+  while (NextToken(inside, pos, kRecordSet, token)) {
+    for (const std::string_view other : kRecordKeywords) {
+      if (KeywordMatches(token.text, other)) {
+        throw RecordLineError(Quoted(keyword) + " holds " + Quoted(other));
+      }
+    }
+  }
+}
+
 }  // namespace
 
 RecordSpan FindRecordSpan(std::string_view maskedLine, std::string_view keyword) {
@@ -66,6 +86,7 @@ RecordSpan FindRecordSpan(std::string_view maskedLine, std::string_view keyword)
       ++depth;
     } else if (maskedLine[p] == kClose && --depth == 0) {
       span.end = p + 1;
+      RefuseHeldRecords(maskedLine, keyword, token.start + token.text.size(), span.end);
       return span;
     }
   }
@@ -86,6 +107,7 @@ RecordSpan FindRecordSpan(std::string_view maskedLine, std::string_view keyword)
   }
   span.end = end;
   span.openBlocks = depth;
+  RefuseHeldRecords(maskedLine, keyword, token.start + token.text.size(), span.end);
   return span;
 }
 
@@ -109,6 +131,16 @@ std::string KeepNesting(const RecordText& record, int openBlocks) {
   return text;
 }
 
+std::string ReplacementText(std::string_view maskedLine, const RecordSpan& span,
+                            const RecordText& record) {
+  std::string text = KeepNesting(record, span.openBlocks);
+  if (span.end < maskedLine.size() && maskedLine[span.end] == '\t' && !text.empty() &&
+      kRecordSet.separators.find(text.back()) == std::string_view::npos) {
+    text += ' ';
+  }
+  return text;
+}
+
 std::string RewriteRecordLine(std::string_view line, std::string_view maskedLine,
                               const std::vector<RecordText>& records) {
   if (maskedLine.size() != line.size()) {
@@ -117,14 +149,16 @@ std::string RewriteRecordLine(std::string_view line, std::string_view maskedLine
 
   struct Part {
     RecordSpan span;
-    std::string text;
+    std::string text;    // in the span's place
+    std::string nested;  // alone on its line
     std::string_view keyword;
   };
   std::vector<Part> parts;
   parts.reserve(records.size());
   for (const RecordText& record : records) {
     const RecordSpan span = FindRecordSpan(maskedLine, record.keyword);
-    parts.push_back({span, KeepNesting(record, span.openBlocks), record.keyword});
+    parts.push_back({span, ReplacementText(maskedLine, span, record),
+                     KeepNesting(record, span.openBlocks), record.keyword});
   }
   std::sort(parts.begin(), parts.end(),
             [](const Part& a, const Part& b) { return a.span.begin < b.span.begin; });
@@ -136,7 +170,7 @@ std::string RewriteRecordLine(std::string_view line, std::string_view maskedLine
 
   if (parts.size() == 1 && OnlyBlanks(line.substr(0, parts[0].span.begin)) &&
       OnlyBlanks(line.substr(parts[0].span.end))) {
-    return "\t" + parts[0].text;
+    return "\t" + parts[0].nested;
   }
 
   // Right to left, so the spans still to be replaced keep their offsets.

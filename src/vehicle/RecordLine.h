@@ -38,6 +38,12 @@ RecordSpan FindRecordSpan(std::string_view maskedLine, std::string_view keyword)
 // RecordLineError when the text has fewer "(" than that.
 std::string KeepNesting(const RecordText& record, int openBlocks);
 
+// The text that takes the span's place in the line: the record's text kept to the
+// span's nesting, with a blank after it when the masked line goes on with a TAB, which
+// would otherwise join its last number (a TAB is skipped only in front of a token).
+std::string ReplacementText(std::string_view maskedLine, const RecordSpan& span,
+                            const RecordText& record);
+
 // The line with each record's text in place of its own text, found in `maskedLine` (the
 // same line with its comments blanked, as long as `line`); whatever else the line holds
 // stays where it is. A line that holds nothing but one record and blanks becomes a tab

@@ -50,7 +50,7 @@ std::vector<KeptPart> KeptParts(std::string_view line, std::string_view maskedLi
   std::vector<std::pair<RecordSpan, std::size_t>> spans;  // each with its new text's length
   for (const RecordText& record : onLine) {
     const RecordSpan span = FindRecordSpan(maskedLine, record.keyword);
-    spans.emplace_back(span, KeepNesting(record, span.openBlocks).size());
+    spans.emplace_back(span, ReplacementText(maskedLine, span, record).size());
   }
   std::sort(spans.begin(), spans.end(),
             [](const auto& a, const auto& b) { return a.first.begin < b.first.begin; });

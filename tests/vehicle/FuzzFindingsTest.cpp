@@ -110,5 +110,71 @@ TEST_F(FuzzFindings, ASaveRefusesARecordWhoseTextOpensABlockBeyondIt) {
   }
 }
 
+// A record's text is replaced whole. One that held the WagonShape record took it along,
+// and the saved vehicle no longer named its shape descriptor.
+TEST_F(FuzzFindings, ASaveRefusesARecordThatHoldsAnotherRecord) {
+  const std::string car =
+      "Wagon ( w\r\n\tSize ( 3m 4m 20m WagonShape ( a.s ) )\r\n"
+      "\tInertiaTensor ( Box ( 2 3 18 ) )\r\n)\r\n";
+  TempFolder dir;
+  dir.Write("a.eng", car);
+  dir.Write("a.sd", "ESD_Bounding_Box ( -1 0 -9 1 3 9 )\r\n");
+  ScriptedPrompts prompts;
+  FilePair pair(prompts);
+  pair.CarFileName = dir.Path("a.eng");
+  pair.OpenFiles();
+  ASSERT_EQ(pair.SizeLine, 1);
+
+  pair.Field(FieldId::CarSizeX).SetText("3.1");
+  if (pair.Commands.Enabled(Command::FixCarSizeButton)) {
+    prompts.answers = {true};
+  }
+  std::string message;
+  try {
+    pair.FileSave();
+  } catch (const std::exception& e) {
+    message = e.what();
+  }
+  EXPECT_NE(message.find(dir.Path("a.eng") + ": line 2: the Size record holds the WagonShape"),
+            std::string::npos)
+      << message;
+  EXPECT_EQ(dir.Read("a.eng"), car);
+  EXPECT_TRUE(pair.CarChanged);
+
+  FilePair again(prompts);
+  again.CarFileName = dir.Path("a.eng");
+  again.OpenFiles();
+  EXPECT_TRUE(again.Loaded);
+}
+
+// A TAB is skipped only in front of a token: one right after a number is part of it. A
+// record whose ")" stands on a later line kept what followed its last number, and the new
+// last number got the TAB that had followed text reading never took.
+TEST_F(FuzzFindings, ARecordRewrittenBeforeATabStaysReadable) {
+  const std::string box =
+      "shape ( a.s\r\n\tESD_Bounding_Box ( -1 0.2 -9 1 3 9 old\t# seven\r\n\t)\r\n)\r\n";
+  TempFolder dir;
+  dir.Write("a.eng",
+            "Wagon ( w\r\n\tWagonShape ( a.s )\r\n\tSize ( 3m 4m 20m )\r\n"
+            "\tInertiaTensor ( Box ( 2m 3m 18m ) )\r\n)\r\n");
+  dir.Write("a.sd", box);
+  ScriptedPrompts prompts;
+  FilePair pair(prompts);
+  pair.CarFileName = dir.Path("a.eng");
+  pair.OpenFiles();
+  ASSERT_EQ(pair.BoundingBoxLine, 1);
+
+  pair.Field(FieldId::BoxUpperY).SetText("3.5");
+  pair.FileSave();
+  EXPECT_EQ(dir.Read("a.sd"),
+            "shape ( a.s\r\n\tESD_Bounding_Box ( -1 0.2 -9 1 3.5 9 \t# seven\r\n\t)\r\n)\r\n");
+
+  FilePair again(prompts);
+  again.CarFileName = dir.Path("a.eng");
+  again.OpenFiles();
+  EXPECT_EQ(again.Field(FieldId::BoxUpperY).Text(), "3.5");
+  EXPECT_EQ(again.Field(FieldId::BoxUpperZ).Text(), "9");
+}
+
 }  // namespace
 }  // namespace dravik
