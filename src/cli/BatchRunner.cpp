@@ -183,7 +183,7 @@ RunTotals BatchRunner::Run(const std::vector<std::string>& operands, const Work&
   std::size_t written = 0;
   bool walkDone = false;
   std::map<std::size_t, Outcome> done;
-  std::map<FolderKey, FolderState> folders;
+  std::map<FileKey, FolderState> folders;
   // Enough to keep every thread busy while a slow vehicle holds up the writing.
   const std::size_t window = static_cast<std::size_t>(settings_.jobs) * 16;
 

@@ -8,7 +8,6 @@
 
 #include "cli/BatchRunner.h"
 #include "cli/CliPrompts.h"
-#include "cli/FolderReader.h"
 #include "cli/VehicleTask.h"
 #include "platform/Locale.h"
 #include "vehicle/Prompts.h"
@@ -65,7 +64,7 @@ void AddBatch(CLI::App* sub, Options& o) {
 }
 
 bool IsFolder(const std::string& path) {
-  return LookAt(path).kind == PathInfo::Kind::Folder;
+  return LookUpPath(path).kind == PathKind::Folder;
 }
 
 // FIELD=TEXT words come first; the first word that is none starts the paths.

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "cli/FolderReader.h"
 #include "platform/Files.h"
 
 namespace dravik {
@@ -31,23 +30,23 @@ bool IsVehicleName(std::string_view name) {
   return EndsWithIgnoringCase(name, ".eng") || EndsWithIgnoringCase(name, ".wag");
 }
 
-FolderKey FolderKeyOfFile(const std::string& path) {
+FileKey FolderKeyOfFile(const std::string& path) {
   std::string folder = FolderPart(path);
   if (folder.empty()) {
     folder = ".";
   }
-  return LookAt(folder).key;
+  return LookUpPath(folder).key;
 }
 
 TreeWalk::TreeWalk(std::vector<std::string> operands) : operands_(std::move(operands)) {}
 
-bool TreeWalk::OnStack(const FolderKey& key) const {
+bool TreeWalk::OnStack(const FileKey& key) const {
   return std::any_of(stack_.begin(), stack_.end(), [&](const Level& l) { return l.key == key; });
 }
 
 TreeWalk::Listing TreeWalk::ReadListing(const std::string& folder) {
   Listing listing;
-  listing.ok = ReadFolder(folder, listing.names, listing.reason);
+  listing.ok = ListFolder(folder, listing.names, listing.reason);
   return listing;
 }
 
@@ -63,7 +62,7 @@ bool TreeWalk::TakeFolderToRead(std::string& folder) {
     while (level->nextToRead < level->entries.size()) {
       const Entry& e = level->entries[level->nextToRead++];
       // Only plain folders: what a link names is for the walk itself to find out.
-      if (e.folderKey != FolderKey{}) {
+      if (e.folderKey != FileKey{}) {
         folder = level->folder + e.name;
         reading_.insert(folder);
         return true;
@@ -80,7 +79,7 @@ void TreeWalk::GiveListing(const std::string& folder, Listing listing) {
   }
 }
 
-bool TreeWalk::Enter(std::string folder, FolderKey key, WalkItem& item) {
+bool TreeWalk::Enter(std::string folder, FileKey key, WalkItem& item) {
   Listing listing;
   if (auto it = read_.find(folder); it != read_.end()) {
     listing = std::move(it->second);
@@ -94,9 +93,9 @@ bool TreeWalk::Enter(std::string folder, FolderKey key, WalkItem& item) {
     return false;
   }
   Level level;
-  for (FolderName& n : listing.names) {
+  for (FolderEntry& n : listing.names) {
     Entry e;
-    e.plainFile = n.kind == FolderName::Kind::File;
+    e.plainFile = n.plainFile;
     // Most files are shape files, textures and sounds: no need to look at them closer.
     if (e.plainFile && !IsVehicleName(n.name)) {
       continue;
@@ -104,8 +103,8 @@ bool TreeWalk::Enter(std::string folder, FolderKey key, WalkItem& item) {
     // A plain folder (no link) cannot lead back up, and the listing's file number saves a
     // look-up. At a mount point that number is the one beneath; a loop made with bind
     // mounts then ends only where paths grow too long, and is reported there.
-    if (n.kind == FolderName::Kind::Folder && n.inode != 0) {
-      e.folderKey = {key.device, n.inode};
+    if (n.plainFolder && n.file != 0) {
+      e.folderKey = {key.volume, n.file};
     }
     e.name = std::move(n.name);
     level.entries.push_back(std::move(e));
@@ -128,8 +127,8 @@ bool TreeWalk::Next(WalkItem& item) {
         return false;
       }
       const std::string& operand = operands_[nextOperand_++];
-      const PathInfo info = LookAt(operand);
-      if (info.kind == PathInfo::Kind::Folder) {
+      const PathStatus info = LookUpPath(operand);
+      if (info.kind == PathKind::Folder) {
         if (!Enter(operand, info.key, item)) {
           return true;
         }
@@ -152,21 +151,21 @@ bool TreeWalk::Next(WalkItem& item) {
       item = {WalkItem::Kind::Vehicle, std::move(path), level.key, {}};
       return true;
     }
-    PathInfo info;
-    if (entry.folderKey != FolderKey{}) {
-      info.kind = PathInfo::Kind::Folder;
+    PathStatus info;
+    if (entry.folderKey != FileKey{}) {
+      info.kind = PathKind::Folder;
       info.key = entry.folderKey;
     } else {
-      info = LookAt(path);
+      info = LookUpPath(path);
     }
     switch (info.kind) {
-      case PathInfo::Kind::Missing:
-      case PathInfo::Kind::Other:
+      case PathKind::Missing:
+      case PathKind::Other:
         continue;
-      case PathInfo::Kind::Unreadable:
+      case PathKind::Unreadable:
         item = {WalkItem::Kind::Unreadable, std::move(path), level.key, info.reason};
         return true;
-      case PathInfo::Kind::Folder:
+      case PathKind::Folder:
         if (OnStack(info.key)) {
           continue;  // a link back up: walking it would never end
         }
@@ -174,7 +173,7 @@ bool TreeWalk::Next(WalkItem& item) {
           return true;
         }
         continue;
-      case PathInfo::Kind::File:
+      case PathKind::File:
         if (IsVehicleName(name)) {
           item = {WalkItem::Kind::Vehicle, std::move(path), level.key, {}};
           return true;

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/FolderReader.h"
+#include "platform/Files.h"
 
 namespace dravik {
 
@@ -18,7 +18,7 @@ struct WalkItem {
   Kind kind = Kind::Vehicle;
   std::string path;
   // The folder the vehicle's files are in.
-  FolderKey folder;
+  FileKey folder;
   // Why it could not be read.
   std::string message;
 };
@@ -38,7 +38,7 @@ class TreeWalk {
   // A folder's names as another thread read them for the walk.
   struct Listing {
     bool ok = false;
-    std::vector<FolderName> names;
+    std::vector<FolderEntry> names;
     std::string reason;
   };
 
@@ -53,19 +53,19 @@ class TreeWalk {
   struct Entry {
     std::string name;
     bool plainFile = false;
-    FolderKey folderKey;  // of a plain folder, when the listing told it; else empty
+    FileKey folderKey;  // of a plain folder, when the listing told it; else empty
   };
   struct Level {
     std::string folder;  // ends with a separator
-    FolderKey key;
+    FileKey key;
     std::vector<Entry> entries;
     std::size_t next = 0;
     std::size_t nextToRead = 0;  // where the search for folders to read ahead goes on
   };
 
   // Lists the folder onto the stack; false with `item` telling why when it cannot.
-  bool Enter(std::string folder, FolderKey key, WalkItem& item);
-  bool OnStack(const FolderKey& key) const;
+  bool Enter(std::string folder, FileKey key, WalkItem& item);
+  bool OnStack(const FileKey& key) const;
 
   std::vector<std::string> operands_;
   std::size_t nextOperand_ = 0;
@@ -79,6 +79,6 @@ class TreeWalk {
 bool IsVehicleName(std::string_view name);
 
 // The key of the folder that holds the file of this path.
-FolderKey FolderKeyOfFile(const std::string& path);
+FileKey FolderKeyOfFile(const std::string& path);
 
 }  // namespace dravik

@@ -247,7 +247,9 @@ PathStatus LookUpPath(const std::string& path) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) {
     const int error = errno;
-    if (error != ENOENT && error != ELOOP) {
+    // A link to nothing, links that go round, or a file where a folder should be: the
+    // path names nothing.
+    if (error != ENOENT && error != ELOOP && error != ENOTDIR) {
       status.kind = PathKind::Unreadable;
       status.reason = std::strerror(error);
     }
@@ -271,7 +273,11 @@ bool ListFolder(const std::string& folder, std::vector<FolderEntry>& entries, st
   while (const dirent* e = ::readdir(dir)) {
     const std::string_view n(e->d_name);
     if (n != "." && n != "..") {
-      entries.push_back({std::string(n), e->d_type == DT_REG});
+      FolderEntry entry{std::string(n), e->d_type == DT_REG, e->d_type == DT_DIR, 0};
+      if (entry.plainFolder) {
+        entry.file = static_cast<std::uint64_t>(e->d_ino);
+      }
+      entries.push_back(std::move(entry));
     }
   }
   const int error = errno;

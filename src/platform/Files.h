@@ -76,6 +76,10 @@ struct FolderEntry {
   std::string name;
   // Surely a regular file: neither a folder nor a link (which may lead to a folder).
   bool plainFile = false;
+  // Surely a folder and no link, with its file number on the listed folder's volume when
+  // the listing tells it (0 when not).
+  bool plainFolder = false;
+  std::uint64_t file = 0;
 };
 
 // The folder's names without "." and "..", in the system's order. False, with the

@@ -257,7 +257,8 @@ bool ListFolder(const std::string& folder, std::vector<FolderEntry>& entries, st
     if (n != L"." && n != L"..") {
       const bool plain =
           (data.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0;
-      entries.push_back({NarrowPath(n), plain});
+      // A folder's file number is not in the listing: folders are looked up one by one.
+      entries.push_back({NarrowPath(n), plain, false, 0});
     }
   } while (::FindNextFileW(find, &data));
   const DWORD error = ::GetLastError();
