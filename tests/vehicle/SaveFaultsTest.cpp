@@ -236,9 +236,10 @@ TEST_F(SaveFaults, AProcessKilledAtAnyStepOfASaveLeavesEachFileWholeAndTheVehicl
       EXPECT_EQ(d.Read("Loco.eng" + suffix), kCarBytes);
     }
     EXPECT_EQ(d.Read("Loco.sd" + suffix), kBoxBytes);
+    // The killed save's backups still hold the files as they were before it.
     for (const std::string& name : expected) {
-      if (name.find(".bak") != std::string::npos) {
-        EXPECT_EQ(d.Read(name), name[5] == 'e' ? kCarBytes : kBoxBytes) << name;
+      if (name == "Loco.eng.bak" || name == "Loco.sd.bak") {
+        EXPECT_EQ(d.Read(name), name == "Loco.eng.bak" ? kCarBytes : kBoxBytes) << name;
       }
     }
     ExpectSaved(again);
