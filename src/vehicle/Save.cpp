@@ -43,10 +43,16 @@ struct KeptPart {
   std::size_t newBegin = 0;
 };
 
-// The stretches of the line outside the records' own text, which the rewrite into
-// `newLine` keeps; none when the line became a tab and its one record.
-std::vector<KeptPart> KeptParts(std::string_view line, std::string_view maskedLine,
-                                const std::vector<RecordText>& onLine, std::string_view newLine) {
+// Where a rewritten line kept the old text, and where its records' new texts stand.
+struct LineRewrite {
+  std::vector<KeptPart> kept;
+  std::vector<std::pair<std::size_t, std::size_t>> written;  // begin and length in the new line
+};
+
+// Maps the rewrite of `line` into `newLine`. A line that became a tab and its one record
+// kept nothing but blanks.
+LineRewrite MapRewrite(std::string_view line, std::string_view maskedLine,
+                       const std::vector<RecordText>& onLine, std::string_view newLine) {
   std::vector<std::pair<RecordSpan, std::size_t>> spans;  // each with its new text's length
   for (const RecordText& record : onLine) {
     const RecordSpan span = FindRecordSpan(maskedLine, record.keyword);
@@ -54,22 +60,24 @@ std::vector<KeptPart> KeptParts(std::string_view line, std::string_view maskedLi
   }
   std::sort(spans.begin(), spans.end(),
             [](const auto& a, const auto& b) { return a.first.begin < b.first.begin; });
-  std::vector<KeptPart> parts;
+  LineRewrite map;
   std::size_t oldPos = 0;
   std::size_t newPos = 0;
   for (const auto& [span, newLength] : spans) {
-    parts.push_back({oldPos, span.begin - oldPos, newPos});
-    newPos += span.begin - oldPos + newLength;
+    map.kept.push_back({oldPos, span.begin - oldPos, newPos});
+    newPos += span.begin - oldPos;
+    map.written.emplace_back(newPos, newLength);
+    newPos += newLength;
     oldPos = span.end;
   }
-  parts.push_back({oldPos, line.size() - oldPos, newPos});
-  for (const KeptPart& part : parts) {
+  map.kept.push_back({oldPos, line.size() - oldPos, newPos});
+  for (const KeptPart& part : map.kept) {
     if (part.newBegin + part.length > newLine.size() ||
         newLine.substr(part.newBegin, part.length) != line.substr(part.oldBegin, part.length)) {
-      return {};  // a tab and the record: nothing but blanks was dropped
+      return {{}, {{1, newLine.size() - 1}}};  // a tab, then the record
     }
   }
-  return parts;
+  return map;
 }
 
 // Computes the new record lines of one file without touching the list. Records on the
@@ -90,7 +98,7 @@ LineUpdates PrepareLines(const TUnicodeStrings& list, const std::string& fileNam
   }
 
   LineUpdates updates;
-  std::vector<std::vector<KeptPart>> kept;  // of each update
+  std::vector<LineRewrite> maps;  // of each update
   std::size_t offset = 0;
   for (int i = 0; i < count; ++i) {
     const std::string& line = list.Strings(i);
@@ -104,7 +112,7 @@ LineUpdates PrepareLines(const TUnicodeStrings& list, const std::string& fileNam
       const std::string_view maskedLine = std::string_view(masked).substr(offset, line.size());
       try {
         updates.emplace_back(i, RewriteRecordLine(line, maskedLine, onLine));
-        kept.push_back(KeptParts(line, maskedLine, onLine, updates.back().second));
+        maps.push_back(MapRewrite(line, maskedLine, onLine, updates.back().second));
       } catch (const RecordLineError& e) {
         Fail("Cannot save " + fileName + ": line " + std::to_string(i + 1) + ": " + e.what());
       }
@@ -115,9 +123,11 @@ LineUpdates PrepareLines(const TUnicodeStrings& list, const std::string& fileNam
     return updates;
   }
 
-  // Everything but the records' own text must read as before. A block keyword or "_"
-  // inside a record's old text can open a block that reaches past the record; rewriting
-  // the record would then bring what that block hid into the file.
+  // Everything but the records' own text must read as before, and their new text must be
+  // read. A block keyword or "_" inside a record's old text can open a block that reaches
+  // past the record: rewriting the record would bring what that block hid into the file.
+  // A record whose "(" opens a block begun before it is read from what follows the block:
+  // its new values would stand hidden in the block.
   std::string text;
   text.reserve(masked.size());
   for (int i = 0, u = 0; i < count; ++i) {
@@ -136,9 +146,16 @@ LineUpdates PrepareLines(const TUnicodeStrings& list, const std::string& fileNam
     bool same = true;
     if (updated) {
       cause = i;
-      for (const KeptPart& part : kept[u]) {
+      for (const KeptPart& part : maps[u].kept) {
         same = same && masked.compare(oldOffset + part.oldBegin, part.length, text,
                                       newOffset + part.newBegin, part.length) == 0;
+      }
+      for (const auto& [begin, length] : maps[u].written) {
+        if (std::string_view(text).substr(newOffset + begin, length) !=
+            std::string_view(updates[u].second).substr(begin, length)) {
+          Fail("Cannot save " + fileName + ": line " + std::to_string(i + 1) +
+               ": the record stands in a block that hides its values");
+        }
       }
       ++u;
     } else {

@@ -224,5 +224,36 @@ TEST_F(FuzzFindings, ASaveRefusesARecordThatOpensAQuotationRunningOnPastIt) {
   }
 }
 
+// An "_" before a record can open its block at the record's own "(": reading then takes
+// the values that follow the block. The save wrote the new values into the block, where
+// the next read did not see them, and reported success. Such a record is not rewritten.
+TEST_F(FuzzFindings, ASaveRefusesARecordWhoseValuesAStartedBlockHides) {
+  const std::string car =
+      "Wagon ( w\r\n\tWagonShape ( a.s ) _note\r\n\tSize ( 9m 9m 9m ) 3m 4m 20m\r\n"
+      "\tInertiaTensor ( Box ( 2m 3m 18m ) )\r\n)\r\n";
+  TempFolder dir;
+  dir.Write("a.eng", car);
+  dir.Write("a.sd", "ESD_Bounding_Box ( -1 0.2 -9 1 3 9 )\r\n");
+  ScriptedPrompts prompts;
+  FilePair pair(prompts);
+  pair.CarFileName = dir.Path("a.eng");
+  pair.OpenFiles();
+  ASSERT_EQ(pair.SizeLine, 2);
+  ASSERT_EQ(pair.Field(FieldId::CarSizeX).Text(), "3");
+
+  pair.Field(FieldId::CarSizeX).SetText("3.1");
+  std::string message;
+  try {
+    pair.FileSave();
+  } catch (const std::exception& e) {
+    message = e.what();
+  }
+  EXPECT_NE(message.find(dir.Path("a.eng") + ": line 3: the record stands in a block"),
+            std::string::npos)
+      << message;
+  EXPECT_EQ(dir.Read("a.eng"), car);
+  EXPECT_TRUE(pair.CarChanged);
+}
+
 }  // namespace
 }  // namespace dravik
