@@ -8,9 +8,12 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/CliFixture.h"
+#include "support/PrintName.h"
 
 namespace dravik::test {
 namespace {
+
+using ::dravik::test::PrintTo;
 
 using Json = nlohmann::json;
 

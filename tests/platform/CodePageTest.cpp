@@ -5,9 +5,12 @@
 #include <vector>
 
 #include "platform/CodePage.h"
+#include "support/PrintName.h"
 
 namespace dravik {
 namespace {
+
+using ::dravik::test::PrintTo;
 
 std::string AllBytes() {
   std::string bytes;

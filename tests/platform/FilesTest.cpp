@@ -12,9 +12,12 @@
 #include "platform/Errors.h"
 #include "platform/Files.h"
 #include "support/TempFolder.h"
+#include "support/PrintName.h"
 
 namespace dravik {
 namespace {
+
+using ::dravik::test::PrintTo;
 
 namespace fs = std::filesystem;
 using Names = std::vector<std::string>;

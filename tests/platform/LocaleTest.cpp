@@ -12,6 +12,7 @@
 
 #include "platform/Locale.h"
 #include "support/TempFolder.h"
+#include "support/PrintName.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -19,6 +20,8 @@
 
 namespace dravik {
 namespace {
+
+using ::dravik::test::PrintTo;
 
 // The environment's numeric locale is the POSIX source of the separator; on Windows the
 // regional settings are, and PathRulesWin32Test checks them.

@@ -9,9 +9,12 @@
 
 #include "platform/Locale.h"
 #include "text/UnicodeStrings.h"
+#include "support/PrintName.h"
 
 namespace dravik {
 namespace {
+
+using ::dravik::test::PrintTo;
 
 std::vector<std::string> Lines(const TUnicodeStrings& list) {
   std::vector<std::string> lines;

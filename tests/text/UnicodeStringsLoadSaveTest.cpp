@@ -10,9 +10,12 @@
 #include "platform/Errors.h"
 #include "support/TempFolder.h"
 #include "text/UnicodeStrings.h"
+#include "support/PrintName.h"
 
 namespace dravik {
 namespace {
+
+using ::dravik::test::PrintTo;
 
 using test::TempFolder;
 

@@ -10,9 +10,12 @@
 #include "support/TempFolder.h"
 #include "vehicle/Findings.h"
 #include "vehicle/PairFixture.h"
+#include "support/PrintName.h"
 
 namespace dravik::test {
 namespace {
+
+using ::dravik::test::PrintTo;
 
 using F = FieldId;
 

@@ -5,9 +5,12 @@
 #include <vector>
 
 #include "vehicle/PairFixture.h"
+#include "support/PrintName.h"
 
 namespace dravik::test {
 namespace {
+
+using ::dravik::test::PrintTo;
 
 using F = FieldId;
 using Names = std::set<std::string>;
