@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -150,6 +151,81 @@ TEST_F(ProgramTest, SetKeepsEveryOtherLineOfBothFilesByteForByte) {
   EXPECT_EQ(Lines(dir.Read("Dravik_Sample.eng"))[records[0]], "\tSize ( 3.4m 4.2m 18.5m )");
   EXPECT_EQ(dir.Read("Dravik_Sample.sd"), boxBefore);
   EXPECT_EQ(dir.Read("Dravik_Sample.eng.bak"), carBefore);
+}
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Every line but the record lines of the JSON object's "lines" is byte for byte as before.
+void ExpectOnlyRecordLinesChanged(const std::vector<std::string>& before,
+                                  const std::vector<std::string>& after,
+                                  const std::vector<int>& records, const std::string& file) {
+  ASSERT_EQ(after.size(), before.size()) << file;
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    if (std::find(records.begin(), records.end(), static_cast<int>(i)) == records.end()) {
+      EXPECT_EQ(after[i], before[i]) << file << " line " << i;
+    }
+  }
+}
+
+TEST_F(ProgramTest, SetOnRealContentKeepsEveryOtherLine) {
+  namespace fs = std::filesystem;
+  const fs::path corpus(DRAVIK_CORPUS);
+  if (!fs::exists(corpus)) {
+    GTEST_SKIP() << "corpus not present";
+  }
+  int vehicles = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(corpus)) {
+    const std::string ext = entry.path().extension().string();
+    if (ext != ".sd") {
+      continue;
+    }
+    SCOPED_TRACE(entry.path().string());
+    // Each shape descriptor with the corpus's engine beside it when there is one, else with
+    // an engine file of our own that names it.
+    TempFolder folder;
+    const std::string sdName = entry.path().filename().string();
+    folder.Write(sdName, ReadAll(entry.path().string()));
+    std::string carName;
+    for (const auto& sibling : fs::directory_iterator(entry.path().parent_path())) {
+      if (sibling.path().extension() == ".eng" || sibling.path().extension() == ".wag") {
+        carName = sibling.path().filename().string();
+        folder.Write(carName, ReadAll(sibling.path().string()));
+      }
+    }
+    if (carName.empty()) {
+      carName = "own.eng";
+      const std::string shape = sdName.substr(0, sdName.size() - 1);
+      folder.Write(carName, Utf16File("Wagon ( own\r\n\tWagonShape ( " + shape +
+                                      " )\r\n\tSize ( 3m 4.5m 20m )\r\n)\r\n"));
+    }
+    const std::string carBefore = folder.Read(carName);
+    const std::string boxBefore = folder.Read(sdName);
+    const CliResult r = Program({"set", "--json", "--yes", "--decimal-separator", ".",
+                                 "CarSizeX=2.9", "BoxUpperY=3.5", folder.Path(carName)});
+    ASSERT_NE(r.out, "") << r.err;
+    const Json j = Json::parse(r.out);
+    ASSERT_TRUE(j["error"].is_null()) << j["error"];
+    EXPECT_EQ(j["saved"]["car"], true);
+    EXPECT_EQ(j["saved"]["shape"], true);
+    const Json& lines = j["lines"];
+    ExpectOnlyRecordLinesChanged(RawUtf16Lines(carBefore), RawUtf16Lines(folder.Read(carName)),
+                                 {lines["SizeLine"], lines["InertiaLine"], lines["GravityLine"]},
+                                 carName);
+    ExpectOnlyRecordLinesChanged(RawUtf16Lines(boxBefore), RawUtf16Lines(folder.Read(sdName)),
+                                 {lines["BoundingBoxLine"]}, sdName);
+    // The saved pair reads back with the values set.
+    const Json again = Json::parse(
+        Program({"check", "--json", "--decimal-separator", ".", folder.Path(carName)}).out);
+    EXPECT_EQ(again["fields"]["CarSizeX"]["text"], "2.9");
+    if (lines["BoundingBoxLine"] != -1) {
+      EXPECT_EQ(again["fields"]["BoxUpperY"]["text"], "3.5");
+    }
+    ++vehicles;
+  }
+  EXPECT_GT(vehicles, 0);
 }
 
 TEST_F(ProgramTest, ParallelAndSingleRunsPrintTheSame) {
