@@ -1,5 +1,6 @@
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/Files.h"
 #include "vehicle/Errors.h"
@@ -16,12 +17,32 @@ namespace {
   throw EStringListError("List index out of bounds (" + std::to_string(index) + ")");
 }
 
-void LoadMasked(TUnicodeStringList& list, const std::string& fileName) {
-  list.LoadFromFile(fileName);
-  std::string text = list.Text();
-  MaskComments(text);
-  list.SetText(text);
-}
+// A list's lines as the searches see them: its text with the comments blanked, line by
+// line. Masking keeps every line break and every line's length, so line i here is line i
+// of the list. The views point into the object's own text: it is neither copied nor
+// moved.
+class MaskedLines {
+ public:
+  explicit MaskedLines(const TUnicodeStrings& list) : text_(list.Text()) {
+    MaskComments(text_);
+    const int count = list.Count();
+    lines_.reserve(static_cast<std::size_t>(count));
+    std::size_t offset = 0;
+    for (int i = 0; i < count; ++i) {
+      const std::size_t length = list.Strings(i).size();
+      lines_.emplace_back(text_.data() + offset, length);
+      offset += length + 2;  // CR LF
+    }
+  }
+  MaskedLines(const MaskedLines&) = delete;
+  MaskedLines& operator=(const MaskedLines&) = delete;
+
+  const std::vector<std::string_view>& Lines() const { return lines_; }
+
+ private:
+  std::string text_;
+  std::vector<std::string_view> lines_;
+};
 
 // A shape name written in one pair of quotes, as MSTS and Open Rails accept it, is the
 // name inside them.
@@ -83,15 +104,16 @@ namespace {
 // Finds the first line with a token matching the keyword; on it, the tokens after the
 // keyword. Each line is scanned only until its keyword is found or ruled out.
 // Returns the line index or -1.
-int FindRecord(const TUnicodeStrings& lines, std::string_view keyword, const SeparatorSet& set,
+int FindRecord(const MaskedLines& masked, std::string_view keyword, const SeparatorSet& set,
                std::size_t wanted, std::vector<std::string_view>& after) {
-  const int count = lines.Count();
+  const std::vector<std::string_view>& lines = masked.Lines();
+  const int count = static_cast<int>(lines.size());
   for (int i = 0; i < count; ++i) {
-    const std::string& line = lines.Strings(i);
+    const std::string_view line = lines[static_cast<std::size_t>(i)];
     // A line without the keyword's first letter in either case cannot hold it.
     const char lo = static_cast<char>(keyword[0] | 0x20);
     const char up = static_cast<char>(keyword[0] & ~0x20);
-    if (line.find(lo) == std::string::npos && line.find(up) == std::string::npos) {
+    if (line.find(lo) == std::string_view::npos && line.find(up) == std::string_view::npos) {
       continue;
     }
     std::size_t pos = 0;
@@ -115,10 +137,16 @@ int FindRecord(const TUnicodeStrings& lines, std::string_view keyword, const Sep
 void FilePair::ReadValues() {
   Loaded = false;
   try {
-    LoadMasked(CarLines, CarFileName);
+    // Each file is read once: the lists keep the text as loaded, for saving and display,
+    // and the searches run on a masked copy. So the line indices found always name lines
+    // of the very version of the file that the lists hold. The stamp comes first: a change
+    // made while loading then shows at save time.
+    CarStamp = StatFile(CarFileName);
+    CarLines.LoadFromFile(CarFileName);
+    const MaskedLines car(CarLines);
 
     std::vector<std::string_view> after;
-    const int shapeLine = FindRecord(CarLines, "WagonShape", kShapeSet, 1, after);
+    const int shapeLine = FindRecord(car, "WagonShape", kShapeSet, 1, after);
     if (shapeLine < 0) {
       Fail("Shapefile name not found.");
     }
@@ -138,10 +166,12 @@ void FilePair::ReadValues() {
       ShapeFileName = WorkFolder + *real;
     }
 
-    LoadMasked(BoxLines, ShapeFileName);
+    ShapeStamp = StatFile(ShapeFileName);
+    BoxLines.LoadFromFile(ShapeFileName);
+    const MaskedLines box(BoxLines);
     PickBackupNames();
 
-    auto search = [&](const TUnicodeStrings& lines, const RecordRule& rule, int& lineIndex) {
+    auto search = [&](const MaskedLines& lines, const RecordRule& rule, int& lineIndex) {
       const int found =
           FindRecord(lines, rule.keyword, kRecordSet, rule.skip + rule.fieldCount, after);
       if (found < 0) {
@@ -159,23 +189,15 @@ void FilePair::ReadValues() {
       return true;
     };
 
-    search(CarLines, kSizeRule, SizeLine);
-    search(CarLines, kInertiaRule, InertiaLine);
-    const bool gravity = search(CarLines, kGravityRule, GravityLine);
+    search(car, kSizeRule, SizeLine);
+    search(car, kInertiaRule, InertiaLine);
+    const bool gravity = search(car, kGravityRule, GravityLine);
     for (FieldId id : {FieldId::COGX, FieldId::COGY, FieldId::COGZ}) {
       Field(id).SetEnabled(gravity);
     }
-    search(BoxLines, kBoxRule, BoundingBoxLine);
+    search(box, kBoxRule, BoundingBoxLine);
 
     Commands.Set(Command::FixCarSizeButton, CheckRanges());
-
-    // The stamps come first: a change made while loading then shows at save time.
-    CarLines.Clear();
-    CarStamp = StatFile(CarFileName);
-    CarLines.LoadFromFile(CarFileName);
-    BoxLines.Clear();
-    ShapeStamp = StatFile(ShapeFileName);
-    BoxLines.LoadFromFile(ShapeFileName);
 
     Loaded = true;
     Commands.SetDisplayCommands(true);
