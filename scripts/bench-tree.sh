@@ -68,15 +68,18 @@ echo "  $n vehicles: $mem_large KB"
 awk -v a="$mem_small" -v b="$mem_large" 'BEGIN { printf "  ratio: %.2f\n", b / a }'
 
 echo
-echo "== One engine file growing (check --json --jobs 1, start-up subtracted)"
-base=$(seconds "$(measure "$cli" check --json "$work/none.eng")")
+# The small files take a few milliseconds, as long as the start-up that is subtracted:
+# many more runs keep their median steady.
+scale_runs=$((runs * 8))
+echo "== One engine file growing (check --json --jobs 1, start-up subtracted, median of $scale_runs runs)"
+base=$(seconds "$("$time_runs" "$scale_runs" "$cli" check --json "$work/none.eng")")
 min=""
 max=""
 for lines in 10000 100000 1000000; do
   folder=$work/big$lines
   "$make_tree" --engine "$lines" "$folder"
   real=$(awk 'END { print NR }' "$folder/Big.eng")
-  t=$(seconds "$(measure "$cli" check --json --jobs 1 "$folder/Big.eng")")
+  t=$(seconds "$("$time_runs" "$scale_runs" "$cli" check --json --jobs 1 "$folder/Big.eng")")
   per=$(awk -v t="$t" -v b="$base" -v l="$real" 'BEGIN { printf "%.1f", (t - b) * 1e9 / l }')
   echo "  $lines lines: $t s, $per ns per line"
   min=$(awk -v a="${min:-$per}" -v b="$per" 'BEGIN { print (b < a) ? b : a }')
