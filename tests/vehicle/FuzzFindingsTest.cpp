@@ -22,6 +22,21 @@ class FuzzFindings : public ::testing::Test {
  protected:
   void SetUp() override { SetDecimalSeparatorOverride('.'); }
   void TearDown() override { SetDecimalSeparatorOverride(std::nullopt); }
+
+  // Types 3.1 into CarSizeX and saves, answering Yes if asked about values out of range;
+  // returns the save's error message, or "" when it succeeded.
+  static std::string SetWidthAndSave(FilePair& pair, ScriptedPrompts& prompts) {
+    pair.Field(FieldId::CarSizeX).SetText("3.1");
+    if (pair.Commands.Enabled(Command::FixCarSizeButton)) {
+      prompts.answers = {true};
+    }
+    try {
+      pair.FileSave();
+    } catch (const std::exception& e) {
+      return e.what();
+    }
+    return "";
+  }
 };
 
 // Reading ends a line's text at a NUL; a save that ran the record on past it rewrote
@@ -86,16 +101,7 @@ TEST_F(FuzzFindings, ASaveRefusesARecordWhoseTextOpensABlockBeyondIt) {
     ASSERT_EQ(pair.SizeLine, 1);
     ASSERT_EQ(pair.InertiaLine, reachesBeyond ? -1 : 2);
 
-    pair.Field(FieldId::CarSizeX).SetText("3.1");
-    if (pair.Commands.Enabled(Command::FixCarSizeButton)) {
-      prompts.answers = {true};
-    }
-    std::string message;
-    try {
-      pair.FileSave();
-    } catch (const std::exception& e) {
-      message = e.what();
-    }
+    const std::string message = SetWidthAndSave(pair, prompts);
     if (reachesBeyond) {
       EXPECT_NE(message.find(dir.Path("a.eng") + ": line 2"), std::string::npos) << message;
       EXPECT_EQ(dir.Read("a.eng"), hidden);
@@ -125,16 +131,7 @@ TEST_F(FuzzFindings, ASaveRefusesARecordThatHoldsAnotherRecord) {
   pair.OpenFiles();
   ASSERT_EQ(pair.SizeLine, 1);
 
-  pair.Field(FieldId::CarSizeX).SetText("3.1");
-  if (pair.Commands.Enabled(Command::FixCarSizeButton)) {
-    prompts.answers = {true};
-  }
-  std::string message;
-  try {
-    pair.FileSave();
-  } catch (const std::exception& e) {
-    message = e.what();
-  }
+  const std::string message = SetWidthAndSave(pair, prompts);
   EXPECT_NE(message.find(dir.Path("a.eng") + ": line 2: the Size record holds the WagonShape"),
             std::string::npos)
       << message;
@@ -199,16 +196,7 @@ TEST_F(FuzzFindings, ASaveRefusesARecordThatOpensAQuotationRunningOnPastIt) {
     ASSERT_EQ(pair.SizeLine, 1);
     ASSERT_EQ(pair.InertiaLine, runsOn ? -1 : 1);
 
-    pair.Field(FieldId::CarSizeX).SetText("3.1");
-    if (pair.Commands.Enabled(Command::FixCarSizeButton)) {
-      prompts.answers = {true};
-    }
-    std::string message;
-    try {
-      pair.FileSave();
-    } catch (const std::exception& e) {
-      message = e.what();
-    }
+    const std::string message = SetWidthAndSave(pair, prompts);
     if (runsOn) {
       EXPECT_NE(message.find(dir.Path("a.eng") + ": line 2: the Size record opens a quotation"),
                 std::string::npos)
@@ -241,13 +229,7 @@ TEST_F(FuzzFindings, ASaveRefusesARecordWhoseValuesAStartedBlockHides) {
   ASSERT_EQ(pair.SizeLine, 2);
   ASSERT_EQ(pair.Field(FieldId::CarSizeX).Text(), "3");
 
-  pair.Field(FieldId::CarSizeX).SetText("3.1");
-  std::string message;
-  try {
-    pair.FileSave();
-  } catch (const std::exception& e) {
-    message = e.what();
-  }
+  const std::string message = SetWidthAndSave(pair, prompts);
   EXPECT_NE(message.find(dir.Path("a.eng") + ": line 3: the record stands in a block"),
             std::string::npos)
       << message;
