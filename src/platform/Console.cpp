@@ -5,6 +5,10 @@
 
 #include <unistd.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace dravik {
 
 std::vector<std::string> ProgramArguments(int argc, char** argv) {
@@ -15,6 +19,16 @@ std::vector<std::string> ProgramArguments(int argc, char** argv) {
 }
 
 void UseUtf8Console() {}
+
+void KeepFreedMemoryForReuse() {
+#if defined(__GLIBC__)
+  // Large blocks come from the heap instead of fresh mappings, and the heap's top is
+  // kept when freed.
+  constexpr int kLarge = 1 << 30;
+  mallopt(M_MMAP_THRESHOLD, kLarge);
+  mallopt(M_TRIM_THRESHOLD, kLarge);
+#endif
+}
 
 bool IsTerminal(int stream) {
   return ::isatty(stream) == 1;

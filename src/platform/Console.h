@@ -14,6 +14,12 @@ std::vector<std::string> ProgramArguments(int argc, char** argv);
 // page, put back when the program ends); elsewhere nothing to do.
 void UseUtf8Console();
 
+// Tunes the memory allocator for a program that reads many files or very large ones:
+// freed memory is kept for reuse rather than handed back to the system at once, which
+// would make every large allocation touch fresh pages again. Nothing where the
+// allocator offers no such setting.
+void KeepFreedMemoryForReuse();
+
 // The standard streams by their numbers.
 inline constexpr int kStandardOutput = 1;
 inline constexpr int kStandardError = 2;

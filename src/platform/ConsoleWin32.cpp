@@ -49,6 +49,8 @@ void UseUtf8Console() {
   }
 }
 
+void KeepFreedMemoryForReuse() {}
+
 bool IsTerminal(int stream) {
   // A console answers GetConsoleMode; the NUL device, files and pipes do not.
   const HANDLE h = ::GetStdHandle(stream == kStandardError ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
