@@ -22,11 +22,11 @@ using namespace dravik;
 using namespace dravik::bench;
 
 // A typical engine: about 500 lines, UTF-16 on disk.
-VehicleSpec Typical() {
-  VehicleSpec spec;
-  spec.name = "Typical";
-  spec.lines = 480;
-  return spec;
+SyntheticVehicle Typical() {
+  SyntheticVehicle vehicle;
+  vehicle.name = "Typical";
+  vehicle.lines = 480;
+  return vehicle;
 }
 
 void MaskCommentsTypical(benchmark::State& state) {
@@ -45,9 +45,9 @@ BENCHMARK(MaskCommentsTypical);
 
 // A large text, so the copy that restores it each time does not swamp the masking.
 void MaskCommentsLarge(benchmark::State& state) {
-  VehicleSpec spec = Typical();
-  spec.lines = 200000;
-  const std::string text = CarText(spec);
+  SyntheticVehicle vehicle = Typical();
+  vehicle.lines = 200000;
+  const std::string text = CarText(vehicle);
   std::string work;
   for (auto _ : state) {
     state.PauseTiming();
@@ -148,9 +148,9 @@ void OpenFilesTypical(benchmark::State& state) {
   const fs::path folder =
       fs::temp_directory_path() / ("dravik-bench-" + std::to_string(::getpid()));
   fs::create_directories(folder);
-  const VehicleSpec spec = Typical();
-  const std::string car = FileBytes(CarText(spec), true);
-  const std::string box = FileBytes(ShapeText(spec), true);
+  const SyntheticVehicle vehicle = Typical();
+  const std::string car = FileBytes(CarText(vehicle), true);
+  const std::string box = FileBytes(ShapeText(vehicle), true);
   std::ofstream(folder / "Typical.eng", std::ios::binary) << car;
   std::ofstream(folder / "Typical.sd", std::ios::binary) << box;
   NoPrompts prompts;

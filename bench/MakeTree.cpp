@@ -23,12 +23,12 @@ void Write(const fs::path& path, const std::string& bytes) {
   }
 }
 
-void WriteVehicle(const fs::path& folder, const VehicleSpec& spec) {
+void WriteVehicle(const fs::path& folder, const SyntheticVehicle& vehicle) {
   fs::create_directories(folder);
-  Write(folder / (spec.name + (spec.wagon ? ".wag" : ".eng")),
-        FileBytes(CarText(spec), spec.utf16));
-  if (spec.problem != Problem::NoShapeFile) {
-    Write(folder / (spec.name + ".sd"), FileBytes(ShapeText(spec), spec.utf16));
+  Write(folder / (vehicle.name + (vehicle.wagon ? ".wag" : ".eng")),
+        FileBytes(CarText(vehicle), vehicle.utf16));
+  if (vehicle.problem != Problem::NoShapeFile) {
+    Write(folder / (vehicle.name + ".sd"), FileBytes(ShapeText(vehicle), vehicle.utf16));
   }
 }
 
@@ -36,10 +36,10 @@ void WriteVehicle(const fs::path& folder, const VehicleSpec& spec) {
 
 int main(int argc, char** argv) {
   if (argc == 4 && std::string(argv[1]) == "--engine") {
-    VehicleSpec spec;
-    spec.name = "Big";
-    spec.lines = std::atoi(argv[2]);
-    WriteVehicle(argv[3], spec);
+    SyntheticVehicle vehicle;
+    vehicle.name = "Big";
+    vehicle.lines = std::atoi(argv[2]);
+    WriteVehicle(argv[3], vehicle);
     return 0;
   }
   if (argc != 3) {
@@ -49,8 +49,8 @@ int main(int argc, char** argv) {
   const fs::path tree = argv[1];
   const long n = std::atol(argv[2]);
   for (long i = 0; i < n; ++i) {
-    const VehicleSpec spec = SpecFor(static_cast<std::uint32_t>(i));
-    WriteVehicle(tree / spec.name, spec);
+    const SyntheticVehicle vehicle = VehicleFor(static_cast<std::uint32_t>(i));
+    WriteVehicle(tree / vehicle.name, vehicle);
   }
   return 0;
 }

@@ -49,9 +49,9 @@ void LightBlock(std::string& text, int n) {
 
 }  // namespace
 
-VehicleSpec SpecFor(std::uint32_t index) {
+SyntheticVehicle VehicleFor(std::uint32_t index) {
   const std::uint32_t r = Mix(index + 1);
-  VehicleSpec s;
+  SyntheticVehicle s;
   char name[16];
   std::snprintf(name, sizeof name, "V%05u", static_cast<unsigned>(index));
   s.name = name;
@@ -70,7 +70,7 @@ VehicleSpec SpecFor(std::uint32_t index) {
   return s;
 }
 
-std::string CarText(const VehicleSpec& s) {
+std::string CarText(const SyntheticVehicle& s) {
   std::string t;
   t.reserve(static_cast<std::size_t>(s.lines) * 32);
   Line(t, "SIMISA@@@@@@@@@@JINX0D0t______");
@@ -132,7 +132,7 @@ std::string CarText(const VehicleSpec& s) {
   return t;
 }
 
-std::string ShapeText(const VehicleSpec& s) {
+std::string ShapeText(const SyntheticVehicle& s) {
   std::string t;
   Line(t, "SIMISA@@@@@@@@@@JINX0t1t______");
   Line(t, "");

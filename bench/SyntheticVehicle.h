@@ -15,7 +15,7 @@ enum class Problem {
 };
 
 // One vehicle of a synthetic tree, drawn from its number.
-struct VehicleSpec {
+struct SyntheticVehicle {
   std::string name;
   bool wagon = false;
   bool utf16 = true;
@@ -24,15 +24,15 @@ struct VehicleSpec {
   Problem problem = Problem::None;
 };
 
-// The spec of vehicle `index`: a mix like a downloaded TRAINSET folder, mostly UTF-16,
+// The vehicle of vehicle `index`: a mix like a downloaded TRAINSET folder, mostly UTF-16,
 // a few in 8-bit text, some out of range and a few unreadable.
-VehicleSpec SpecFor(std::uint32_t index);
+SyntheticVehicle VehicleFor(std::uint32_t index);
 
 // The engine or wagon file's text (UTF-8, CR LF): records near the top among comments,
 // Comment, Skip and underscore blocks, then nested blocks of other parameters.
-std::string CarText(const VehicleSpec& spec);
+std::string CarText(const SyntheticVehicle& vehicle);
 // The shape descriptor's text.
-std::string ShapeText(const VehicleSpec& spec);
+std::string ShapeText(const SyntheticVehicle& vehicle);
 // The file's bytes: UTF-16 LE with byte-order mark, or the text as 8-bit bytes (where the
 // text's "é" becomes the Windows-1252 byte).
 std::string FileBytes(const std::string& text, bool utf16);

@@ -3,7 +3,7 @@
 // The definitions below take the place of the C library's functions of the same names in
 // this program (the core's static libraries included) and pass each call on to the
 // library after the check. The system headers declare them, so each definition repeats
-// its declaration's exception specification.
+// its declaration's noexcept.
 
 #include <cstdarg>
 #include <cstdio>
