@@ -103,8 +103,9 @@ void NextTokenFirstOfEachLine(benchmark::State& state) {
 }
 BENCHMARK(NextTokenFirstOfEachLine);
 
-void LoadUtf16(benchmark::State& state) {
-  const std::string bytes = FileBytes(CarText(Typical()), true);
+// Loading a typical engine file, in UTF-16 or in 8-bit text.
+void Load(benchmark::State& state, bool utf16) {
+  const std::string bytes = FileBytes(CarText(Typical()), utf16);
   TUnicodeStringList list;
   for (auto _ : state) {
     list.LoadFromBytes(bytes);
@@ -112,7 +113,8 @@ void LoadUtf16(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
 }
-BENCHMARK(LoadUtf16);
+BENCHMARK_CAPTURE(Load, Utf16, true);
+BENCHMARK_CAPTURE(Load, EightBit, false);
 
 void SaveUtf16(benchmark::State& state) {
   const std::string bytes = FileBytes(CarText(Typical()), true);
@@ -124,17 +126,6 @@ void SaveUtf16(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
 }
 BENCHMARK(SaveUtf16);
-
-void LoadEightBit(benchmark::State& state) {
-  const std::string bytes = FileBytes(CarText(Typical()), false);
-  TUnicodeStringList list;
-  for (auto _ : state) {
-    list.LoadFromBytes(bytes);
-    benchmark::DoNotOptimize(list.Count());
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
-}
-BENCHMARK(LoadEightBit);
 
 class NoPrompts : public Prompts {
  public:

@@ -27,6 +27,7 @@
 #include "platform/Errors.h"
 #include "platform/Files.h"
 #include "platform/Locale.h"
+#include "support/FaultHookGuard.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TempFolder.h"
 #include "vehicle/Errors.h"
@@ -36,6 +37,7 @@ namespace dravik {
 namespace {
 
 namespace fs = std::filesystem;
+using test::FaultHookGuard;
 using test::ScriptedPrompts;
 using test::TempFolder;
 using test::Utf16File;
@@ -80,18 +82,6 @@ const std::string kCarBytes = Join(kCar);
 const std::string kBoxBytes = Join(kBox);
 const std::string kNewCarBytes = Join(With(kCar, kSizeLine, kNewSize));
 const std::string kNewBoxBytes = Join(With(kBox, kBoxLine, kNewBox));
-
-// Restores the previous fault hook when it goes.
-class FaultHookGuard {
- public:
-  explicit FaultHookGuard(FileFaultHook hook) : previous_(SetFileFaultHook(std::move(hook))) {}
-  ~FaultHookGuard() { SetFileFaultHook(std::move(previous_)); }
-  FaultHookGuard(const FaultHookGuard&) = delete;
-  FaultHookGuard& operator=(const FaultHookGuard&) = delete;
-
- private:
-  FileFaultHook previous_;
-};
 
 // A save stopped by force leaves its temporary file, hidden, beside the file it was for.
 bool IsStoppedSavesTemp(const std::string& name) {

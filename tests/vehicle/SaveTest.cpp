@@ -17,6 +17,7 @@
 #include "platform/Errors.h"
 #include "platform/Files.h"
 #include "platform/Locale.h"
+#include "support/FaultHookGuard.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TempFolder.h"
 #include "vehicle/Errors.h"
@@ -26,6 +27,7 @@
 namespace dravik {
 namespace {
 
+using test::FaultHookGuard;
 using test::ScriptedPrompts;
 using test::TempFolder;
 using test::Utf16File;
@@ -94,17 +96,13 @@ const Lines kBox = {
 };
 constexpr int kBoxLine = 5;
 
-// Restores the previous fault hook when it goes.
-class FaultHookGuard {
- public:
-  explicit FaultHookGuard(FileFaultHook hook) : previous_(SetFileFaultHook(std::move(hook))) {}
-  ~FaultHookGuard() { SetFileFaultHook(std::move(previous_)); }
-  FaultHookGuard(const FaultHookGuard&) = delete;
-  FaultHookGuard& operator=(const FaultHookGuard&) = delete;
-
- private:
-  FileFaultHook previous_;
-};
+// Writes the 8-bit Loco.eng and Loco.sd into the folder and opens them in the pair.
+void OpenLoco(const TempFolder& d, FilePair& p) {
+  d.Write("Loco.eng", Join(kCar));
+  d.Write("Loco.sd", Join(kBox));
+  p.CarFileName = d.Path("Loco.eng");
+  p.OpenFiles();
+}
 
 class Saving : public ::testing::Test {
  protected:
@@ -226,13 +224,10 @@ TEST_F(Saving, BackupsTakeTheSuffixChosenAtOpenAndLeaveOlderBackupsAlone) {
     SCOPED_TRACE(c.suffix);
     TempFolder d;
     FilePair p(prompts);
-    d.Write("Loco.eng", Join(kCar));
-    d.Write("Loco.sd", Join(kBox));
     for (const char* name : c.existing) {
       d.Write(name, std::string("older ") + name);
     }
-    p.CarFileName = d.Path("Loco.eng");
-    p.OpenFiles();
+    OpenLoco(d, p);
     p.Field(FieldId::CarSizeX).SetText("3.1");
     p.Field(FieldId::BoxUpperY).SetText("4.3");
     p.FileSave();
@@ -368,10 +363,7 @@ TEST_F(Saving, AnInvalidNumberStopsTheSaveBeforeAnythingIsWritten) {
     SCOPED_TRACE(c.shown);
     TempFolder d;
     FilePair p(prompts);
-    d.Write("Loco.eng", Join(kCar));
-    d.Write("Loco.sd", Join(kBox));
-    p.CarFileName = d.Path("Loco.eng");
-    p.OpenFiles();
+    OpenLoco(d, p);
     for (const auto& [id, text] : c.typed) {
       try {
         p.Field(id).SetText(text);
@@ -435,10 +427,7 @@ TEST_F(Saving, AFailedStepOfTheWriteLeavesTheFileWholeAndTheChangeSavable) {
     SCOPED_TRACE(s.name);
     TempFolder d;
     FilePair p(prompts);
-    d.Write("Loco.eng", Join(kCar));
-    d.Write("Loco.sd", Join(kBox));
-    p.CarFileName = d.Path("Loco.eng");
-    p.OpenFiles();
+    OpenLoco(d, p);
     p.Field(FieldId::CarSizeX).SetText("3.1");
     p.Field(FieldId::BoxUpperY).SetText("4.3");
     {
