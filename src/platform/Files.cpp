@@ -42,6 +42,21 @@ std::string NamePart(std::string_view path) {
   return std::string(path);
 }
 
+std::vector<std::string> FolderEntries(const std::string& folder) {
+  std::vector<FolderEntry> entries;
+  std::string reason;
+  std::vector<std::string> names;
+  if (!ListFolder(folder, entries, reason)) {
+    return names;
+  }
+  names.reserve(entries.size());
+  for (FolderEntry& e : entries) {
+    names.push_back(std::move(e.name));
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 std::optional<std::string> FindFileIgnoringCase(const std::string& folder,
                                                 const std::string& name) {
   if (FileExists(folder + name)) {
@@ -223,23 +238,6 @@ std::optional<FileIdentity> StatFile(const std::string& path) {
   id.mtimeNs = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
   id.inode = static_cast<std::uint64_t>(st.st_ino);
   return id;
-}
-
-std::vector<std::string> FolderEntries(const std::string& folder) {
-  std::vector<std::string> names;
-  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
-  if (dir == nullptr) {
-    return names;
-  }
-  while (const dirent* e = ::readdir(dir)) {
-    const std::string_view n(e->d_name);
-    if (n != "." && n != "..") {
-      names.emplace_back(n);
-    }
-  }
-  ::closedir(dir);
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 PathStatus LookUpPath(const std::string& path) {

@@ -188,30 +188,6 @@ std::optional<FileIdentity> StatFile(const std::string& path) {
   return id;
 }
 
-std::vector<std::string> FolderEntries(const std::string& folder) {
-  std::vector<std::string> names;
-  std::string pattern = folder;
-  if (!pattern.empty() && !IsFolderSeparator(pattern.back())) {
-    pattern += '\\';
-  }
-  pattern += '*';
-  WIN32_FIND_DATAW data;
-  const HANDLE find = ::FindFirstFileExW(WidePath(pattern).c_str(), FindExInfoBasic, &data,
-                                         FindExSearchNameMatch, nullptr, 0);
-  if (find == INVALID_HANDLE_VALUE) {
-    return names;
-  }
-  do {
-    const std::wstring_view n(data.cFileName);
-    if (n != L"." && n != L"..") {
-      names.push_back(NarrowPath(n));
-    }
-  } while (::FindNextFileW(find, &data));
-  ::FindClose(find);
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 PathStatus LookUpPath(const std::string& path) {
   PathStatus status;
   // Opening with no access rights follows links and works for folders as well.
