@@ -29,24 +29,11 @@ SyntheticVehicle Typical() {
   return vehicle;
 }
 
-void MaskCommentsTypical(benchmark::State& state) {
-  const std::string text = CarText(Typical());
-  std::string work;
-  for (auto _ : state) {
-    state.PauseTiming();
-    work = text;
-    state.ResumeTiming();
-    MaskComments(work);
-    benchmark::DoNotOptimize(work.data());
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
-}
-BENCHMARK(MaskCommentsTypical);
-
-// A large text, so the copy that restores it each time does not swamp the masking.
-void MaskCommentsLarge(benchmark::State& state) {
+// Masking the text of an engine file of so many lines; the large one keeps the copy that
+// restores the text each time from swamping the masking.
+void MaskCommentsOf(benchmark::State& state, int lines) {
   SyntheticVehicle vehicle = Typical();
-  vehicle.lines = 200000;
+  vehicle.lines = lines;
   const std::string text = CarText(vehicle);
   std::string work;
   for (auto _ : state) {
@@ -58,7 +45,8 @@ void MaskCommentsLarge(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
-BENCHMARK(MaskCommentsLarge)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(MaskCommentsOf, Typical, 480);
+BENCHMARK_CAPTURE(MaskCommentsOf, Large, 200000)->Unit(benchmark::kMillisecond);
 
 std::vector<std::string> TypicalLines() {
   TUnicodeStringList list;
