@@ -19,8 +19,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 
-# CTest runs the test programs through Wine when it is installed.
+# CTest runs the test programs through Wine when it is installed, by way of a script
+# that starts a program again when Wine failed to start it at all.
 find_program(DRAVIK_WINE NAMES wine wine64)
 if(DRAVIK_WINE)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${DRAVIK_WINE})
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../scripts/wine-run.sh)
 endif()

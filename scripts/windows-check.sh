@@ -20,6 +20,14 @@ stop_wine() { wineserver -k 2>/dev/null || true; }
 trap stop_wine EXIT
 
 echo "Wine prefix: $WINEPREFIX"
+# One server for every run, started before anything else and staying until this script
+# ends. A server that wine starts itself ends as soon as its last program does, and a
+# program that starts while it ends can fail to start; each test would also start Wine's
+# services again. The services start here, from wineboot, with no output to hold open:
+# started from a test, they would keep CTest's pipe open for as long as the server runs.
+stop_wine # a server left behind by an earlier run that was killed
+mkdir -p "$WINEPREFIX"
+wineserver -p
 wineboot -i >/dev/null 2>&1 || true
 
 cd "$build"
