@@ -20,6 +20,7 @@
 
 namespace dravik {
 
+using test::FocusIn;
 using test::OnModal;
 
 namespace {
@@ -29,16 +30,20 @@ enum class Closer { Button, Enter, Escape, CloseBox };
 // Shows the window modally and closes it the given way; returns whether it closed.
 bool ClosesBy(QDialog& dialog, Closer closer, const char* button) {
   auto watch = OnModal([&](QWidget* w) {
-    QVERIFY(QTest::qWaitForWindowActive(w));
+    QWidget* focus = FocusIn(w);
+    [&] { QVERIFY(focus != nullptr); }();  // the box is closed all the same
+    if (focus == nullptr) {
+      focus = w;
+    }
     switch (closer) {
       case Closer::Button:
         QTest::mouseClick(w->findChild<QPushButton*>(button), Qt::LeftButton);
         break;
       case Closer::Enter:
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTest::keyClick(focus, Qt::Key_Return);
         break;
       case Closer::Escape:
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTest::keyClick(focus, Qt::Key_Escape);
         break;
       case Closer::CloseBox:
         w->close();

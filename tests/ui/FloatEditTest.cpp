@@ -275,8 +275,7 @@ class FloatEditTest : public QObject {
     auto seen = test::CloseModal();
     QMessageBox::information(host.get(), QStringLiteral("t"), QStringLiteral("box"));
     QCOMPARE(seen->count, 1);
-    QVERIFY(QTest::qWaitForWindowActive(host.get()));
-    QCOMPARE(QApplication::focusWidget(), edit);
+    QCOMPARE(test::FocusIn(host.get()), edit);
     QCOMPARE(enters, 0);
     QCOMPARE(exits, 0);
     QVERIFY(!edit->hasSelectedText());

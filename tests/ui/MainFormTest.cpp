@@ -399,8 +399,7 @@ class MainFormTest : public QObject {
     QCOMPARE(warnings->classes.front(), QStringLiteral("dravik::TWarnLength"));
     QCOMPARE(beeps.Count(BeepKind::Warning), 1);
     // The focus comes back to the field when the warning closes: no second warning.
-    QTRY_COMPARE(QApplication::activeWindow(), form.get());
-    QCOMPARE(QApplication::focusWidget(), Field("CarSizeZ"));
+    QCOMPARE(test::FocusIn(form.get()), Field("CarSizeZ"));
     QCoreApplication::processEvents();
     QCOMPARE(warnings->count, 1);
 
@@ -410,7 +409,7 @@ class MainFormTest : public QObject {
     QCOMPARE(warnings->count, 2);
 
     // By mouse as well, before anything can be typed.
-    QTRY_COMPARE(QApplication::activeWindow(), form.get());
+    QVERIFY(test::FocusIn(form.get()) != nullptr);
     Field("ITX")->setFocus(Qt::TabFocusReason);
     QTest::mouseClick(Field("CarSizeZ"), Qt::LeftButton, {}, QPoint(5, 5));
     QCOMPARE(warnings->count, 3);
@@ -581,9 +580,10 @@ class MainFormTest : public QObject {
     QString text;
     QString focused;
     auto seen = OnModal([&](QWidget* w) {
-      QVERIFY(QTest::qWaitForWindowActive(w));
+      QWidget* focus = test::FocusIn(w);
+      QVERIFY(focus != nullptr);
       text = w->findChild<QPlainTextEdit*>("RichEdit")->toPlainText();
-      focused = QApplication::focusWidget()->objectName();
+      focused = focus->objectName();
       w->close();
     });
     ClickMenu("EditDisplayfilesItem");
@@ -749,8 +749,12 @@ class MainFormTest : public QObject {
     QStringList visited;
     for (int i = 0; i < 40; ++i) {
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-      [&] { QTRY_COMPARE(QApplication::activeWindow(), form.get()); }();
-      visited << QApplication::focusWidget()->objectName();
+      QWidget* focus = test::FocusIn(form.get());
+      [&] { QVERIFY(focus != nullptr); }();
+      if (focus == nullptr) {
+        break;
+      }
+      visited << focus->objectName();
       if (visited.back() == QLatin1String("CarSizeX")) {
         break;
       }

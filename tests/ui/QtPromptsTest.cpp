@@ -13,6 +13,7 @@
 
 namespace dravik {
 
+using test::FocusIn;
 using test::OnModal;
 
 namespace {
@@ -98,9 +99,13 @@ class QtPromptsTest : public QObject {
     QFETCH(bool, answer);
     QtPrompts prompts;
     auto watch = OnModal([&](QWidget* w) {
-      QVERIFY(QTest::qWaitForWindowActive(w));
+      QWidget* focus = FocusIn(w);
+      [&] { QVERIFY(focus != nullptr); }();  // the box is closed all the same
+      if (focus == nullptr) {
+        focus = w;
+      }
       if (how == "enter") {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTest::keyClick(focus, Qt::Key_Return);
       } else if (how == "close") {
         w->close();
       } else {

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QList>
+#include <QTest>
 #include <QTimer>
 
 namespace dravik::test {
@@ -90,6 +91,20 @@ void ModalWatch::Tick() {
       }
     });
   }
+}
+
+QWidget* FocusIn(QWidget* window) {
+  const auto inside = [window]() -> QWidget* {
+    QWidget* focused = QApplication::focusWidget();
+    return focused != nullptr && focused->window() == window ? focused : nullptr;
+  };
+  if (!QTest::qWaitForWindowActive(window)) {
+    return nullptr;
+  }
+  if (!QTest::qWaitFor([&] { return inside() != nullptr; }, 5000)) {
+    return nullptr;
+  }
+  return inside();
 }
 
 std::unique_ptr<ModalWatch> OnModal(std::function<void(QWidget*)> action, int times) {

@@ -90,6 +90,11 @@ class ModalWatch {
 
 std::unique_ptr<ModalWatch> OnModal(std::function<void(QWidget*)> action, int times = 1);
 
+// Waits until `window` is active and the keyboard focus has arrived in it: the focus moves
+// a moment after the window becomes active, in an event of its own. Returns the focused
+// widget, or nullptr when it has not arrived within five seconds.
+QWidget* FocusIn(QWidget* window);
+
 // Closes the next modal windows with close() (the title bar's close box).
 std::unique_ptr<ModalWatch> CloseModal(int times = 1);
 

@@ -145,8 +145,7 @@ class WholeRoundTest : public QObject {
     QTRY_COMPARE(box->count, 1);
     QCOMPARE(boxText, QStringLiteral("'4.2.' is not a valid floating point value."));
     // The focus comes back to the field: that is no exit and raises nothing more.
-    QTRY_COMPARE(QApplication::activeWindow(), &form);
-    QCOMPARE(QApplication::focusWidget(), ity);
+    QCOMPARE(test::FocusIn(&form), ity);
     QCoreApplication::processEvents();
     QCOMPARE(prompts.errors.size(), std::size_t(1));
     QCOMPARE(ity->text(), QStringLiteral("4.2."));
