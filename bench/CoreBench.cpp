@@ -58,12 +58,17 @@ std::vector<std::string> TypicalLines() {
   return lines;
 }
 
-void SplitTokensEveryLine(benchmark::State& state) {
-  const std::vector<std::string> lines = TypicalLines();
+std::size_t TotalBytes(const std::vector<std::string>& lines) {
   std::size_t bytes = 0;
   for (const std::string& l : lines) {
     bytes += l.size();
   }
+  return bytes;
+}
+
+void SplitTokensEveryLine(benchmark::State& state) {
+  const std::vector<std::string> lines = TypicalLines();
+  const std::size_t bytes = TotalBytes(lines);
   for (auto _ : state) {
     for (const std::string& l : lines) {
       benchmark::DoNotOptimize(SplitTokens(l, kRecordSet));
@@ -76,10 +81,7 @@ BENCHMARK(SplitTokensEveryLine);
 // The scanner as the record search uses it: no copies, the first token of each line.
 void NextTokenFirstOfEachLine(benchmark::State& state) {
   const std::vector<std::string> lines = TypicalLines();
-  std::size_t bytes = 0;
-  for (const std::string& l : lines) {
-    bytes += l.size();
-  }
+  const std::size_t bytes = TotalBytes(lines);
   for (auto _ : state) {
     for (const std::string& l : lines) {
       std::size_t pos = 0;

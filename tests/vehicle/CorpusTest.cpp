@@ -16,8 +16,8 @@
 #include "platform/Locale.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TempFolder.h"
+#include "support/TryOpen.h"
 #include "text/UnicodeStrings.h"
-#include "vehicle/Errors.h"
 #include "vehicle/FilePair.h"
 
 namespace dravik {
@@ -26,6 +26,7 @@ namespace {
 namespace fs = std::filesystem;
 using test::ScriptedPrompts;
 using test::TempFolder;
+using test::TryOpen;
 
 constexpr const char* kNotValid = "File Error. File is not a valid MSTS file.";
 constexpr const char* kInvalidNumbers =
@@ -50,17 +51,6 @@ std::vector<fs::path> CorpusFiles(const std::set<std::string>& extensions) {
   }
   std::sort(files.begin(), files.end());
   return files;
-}
-
-// Opens the pair; the message, or "" when it was read.
-std::string Open(FilePair& pair, const std::string& carPath) {
-  pair.CarFileName = carPath;
-  try {
-    pair.OpenFiles();
-  } catch (const ProgramError& e) {
-    return e.what();
-  }
-  return "";
 }
 
 // A new text for a field, other than the one it shows.
@@ -115,7 +105,7 @@ TEST_F(Corpus, EveryEngineAndWagonFileReadsAndASavedValueKeepsEveryOtherLine) {
 
     ScriptedPrompts prompts;
     FilePair pair(prompts);
-    const std::string message = Open(pair, dir.Path(carName));
+    const std::string message = TryOpen(pair, dir.Path(carName));
     std::cout << "[ corpus   ] " << carName << ": " << (message.empty() ? "read" : message) << "\n";
     if (!message.empty()) {
       EXPECT_TRUE(message == kNotValid || message == kInvalidNumbers) << message;
@@ -144,7 +134,7 @@ TEST_F(Corpus, EveryEngineAndWagonFileReadsAndASavedValueKeepsEveryOtherLine) {
     // It reads back with the new value and the others as they were.
     ScriptedPrompts again;
     FilePair reread(again);
-    EXPECT_EQ(Open(reread, dir.Path(carName)), "");
+    EXPECT_EQ(TryOpen(reread, dir.Path(carName)), "");
     EXPECT_EQ(reread.Field(FieldId::CarSizeX).Text(), width);
     EXPECT_EQ(reread.Field(FieldId::CarSizeY).Text(), height);
     EXPECT_EQ(reread.SizeLine, pair.SizeLine);
@@ -171,7 +161,7 @@ TEST_F(Corpus, EveryShapeDescriptorReadsWithAnEngineFileOfOurOwnAndASavedCornerK
 
     ScriptedPrompts prompts;
     FilePair pair(prompts);
-    const std::string message = Open(pair, dir.Path("Ours.wag"));
+    const std::string message = TryOpen(pair, dir.Path("Ours.wag"));
     std::cout << "[ corpus   ] " << shapeName << ": "
               << (!message.empty()             ? message
                   : pair.BoundingBoxLine == -1 ? "read, no ESD_Bounding_Box"
@@ -199,7 +189,7 @@ TEST_F(Corpus, EveryShapeDescriptorReadsWithAnEngineFileOfOurOwnAndASavedCornerK
     if (pair.BoundingBoxLine != -1) {
       ScriptedPrompts again;
       FilePair reread(again);
-      EXPECT_EQ(Open(reread, dir.Path("Ours.wag")), "");
+      EXPECT_EQ(TryOpen(reread, dir.Path("Ours.wag")), "");
       EXPECT_EQ(reread.Field(FieldId::BoxUpperY).Text(), upperY);
       EXPECT_EQ(reread.Field(FieldId::BoxLowerZ).Text(), lowerZ);
     }

@@ -23,6 +23,20 @@ class FuzzFindings : public ::testing::Test {
   void SetUp() override { SetDecimalSeparatorOverride('.'); }
   void TearDown() override { SetDecimalSeparatorOverride(std::nullopt); }
 
+  // Opens the folder's a.eng, with the shape descriptor it names, in the pair.
+  static void Open(const TempFolder& dir, FilePair& pair) {
+    pair.CarFileName = dir.Path("a.eng");
+    pair.OpenFiles();
+  }
+
+  // Writes a.eng and a.sd into the folder and opens them in the pair.
+  static void WriteAndOpen(const TempFolder& dir, const std::string& car, const std::string& sd,
+                           FilePair& pair) {
+    dir.Write("a.eng", car);
+    dir.Write("a.sd", sd);
+    Open(dir, pair);
+  }
+
   // Types 3.1 into CarSizeX and saves, answering Yes if asked about values out of range;
   // returns the save's error message, or "" when it succeeded.
   static std::string SetWidthAndSave(FilePair& pair, ScriptedPrompts& prompts) {
@@ -46,12 +60,9 @@ TEST_F(FuzzFindings, ASaveEndsARecordsLineAtANulAsReadingDoes) {
   const std::string line = "\tSize ( 3m 4m 20m \0\0) InertiaTensor ( Box ( 1 2 3 ) )"s;
   const std::string car = "Wagon ( w\r\n\tWagonShape ( a.s )\r\n" + line + "\r\n)\r\n";
   TempFolder dir;
-  dir.Write("a.eng", car);
-  dir.Write("a.sd", "ESD_Bounding_Box ( -1 0 -9 1 3 9 )\r\n");
   ScriptedPrompts prompts;
   FilePair pair(prompts);
-  pair.CarFileName = dir.Path("a.eng");
-  pair.OpenFiles();
+  WriteAndOpen(dir, car, "ESD_Bounding_Box ( -1 0 -9 1 3 9 )\r\n", pair);
   ASSERT_EQ(pair.SizeLine, 2);
   ASSERT_EQ(pair.InertiaLine, -1);  // behind the NUL
 
@@ -65,8 +76,7 @@ TEST_F(FuzzFindings, ASaveEndsARecordsLineAtANulAsReadingDoes) {
             ")\r\n"s);
 
   FilePair again(prompts);
-  again.CarFileName = dir.Path("a.eng");
-  again.OpenFiles();
+  Open(dir, again);
   EXPECT_EQ(again.SizeLine, 2);
   EXPECT_EQ(again.InertiaLine, -1);
   EXPECT_EQ(again.Field(FieldId::CarSizeX).Text(), "3.1");
@@ -92,12 +102,10 @@ TEST_F(FuzzFindings, ASaveRefusesARecordWhoseTextOpensABlockBeyondIt) {
   for (const bool reachesBeyond : {true, false}) {
     SCOPED_TRACE(reachesBeyond ? "the block reaches beyond the record" : "the block ends in it");
     TempFolder dir;
-    dir.Write("a.eng", reachesBeyond ? hidden : inside);
-    dir.Write("a.sd", "ESD_Bounding_Box ( -1 0 -9 1 3 9 )\r\n");
     ScriptedPrompts prompts;
     FilePair pair(prompts);
-    pair.CarFileName = dir.Path("a.eng");
-    pair.OpenFiles();
+    WriteAndOpen(dir, reachesBeyond ? hidden : inside, "ESD_Bounding_Box ( -1 0 -9 1 3 9 )\r\n",
+                 pair);
     ASSERT_EQ(pair.SizeLine, 1);
     ASSERT_EQ(pair.InertiaLine, reachesBeyond ? -1 : 2);
 
@@ -123,12 +131,9 @@ TEST_F(FuzzFindings, ASaveRefusesARecordThatHoldsAnotherRecord) {
       "Wagon ( w\r\n\tSize ( 3m 4m 20m WagonShape ( a.s ) )\r\n"
       "\tInertiaTensor ( Box ( 2 3 18 ) )\r\n)\r\n";
   TempFolder dir;
-  dir.Write("a.eng", car);
-  dir.Write("a.sd", "ESD_Bounding_Box ( -1 0 -9 1 3 9 )\r\n");
   ScriptedPrompts prompts;
   FilePair pair(prompts);
-  pair.CarFileName = dir.Path("a.eng");
-  pair.OpenFiles();
+  WriteAndOpen(dir, car, "ESD_Bounding_Box ( -1 0 -9 1 3 9 )\r\n", pair);
   ASSERT_EQ(pair.SizeLine, 1);
 
   const std::string message = SetWidthAndSave(pair, prompts);
@@ -139,8 +144,7 @@ TEST_F(FuzzFindings, ASaveRefusesARecordThatHoldsAnotherRecord) {
   EXPECT_TRUE(pair.CarChanged);
 
   FilePair again(prompts);
-  again.CarFileName = dir.Path("a.eng");
-  again.OpenFiles();
+  Open(dir, again);
   EXPECT_TRUE(again.Loaded);
 }
 
@@ -151,14 +155,12 @@ TEST_F(FuzzFindings, ARecordRewrittenBeforeATabStaysReadable) {
   const std::string box =
       "shape ( a.s\r\n\tESD_Bounding_Box ( -1 0.2 -9 1 3 9 old\t# seven\r\n\t)\r\n)\r\n";
   TempFolder dir;
-  dir.Write("a.eng",
-            "Wagon ( w\r\n\tWagonShape ( a.s )\r\n\tSize ( 3m 4m 20m )\r\n"
-            "\tInertiaTensor ( Box ( 2m 3m 18m ) )\r\n)\r\n");
-  dir.Write("a.sd", box);
   ScriptedPrompts prompts;
   FilePair pair(prompts);
-  pair.CarFileName = dir.Path("a.eng");
-  pair.OpenFiles();
+  WriteAndOpen(dir,
+               "Wagon ( w\r\n\tWagonShape ( a.s )\r\n\tSize ( 3m 4m 20m )\r\n"
+               "\tInertiaTensor ( Box ( 2m 3m 18m ) )\r\n)\r\n",
+               box, pair);
   ASSERT_EQ(pair.BoundingBoxLine, 1);
 
   pair.Field(FieldId::BoxUpperY).SetText("3.5");
@@ -167,8 +169,7 @@ TEST_F(FuzzFindings, ARecordRewrittenBeforeATabStaysReadable) {
             "shape ( a.s\r\n\tESD_Bounding_Box ( -1 0.2 -9 1 3.5 9 \t# seven\r\n\t)\r\n)\r\n");
 
   FilePair again(prompts);
-  again.CarFileName = dir.Path("a.eng");
-  again.OpenFiles();
+  Open(dir, again);
   EXPECT_EQ(again.Field(FieldId::BoxUpperY).Text(), "3.5");
   EXPECT_EQ(again.Field(FieldId::BoxUpperZ).Text(), "9");
 }
@@ -187,12 +188,9 @@ TEST_F(FuzzFindings, ASaveRefusesARecordThatOpensAQuotationRunningOnPastIt) {
   for (const bool runsOn : {true, false}) {
     SCOPED_TRACE(runsOn ? "the quotation runs on" : "the quotation closes");
     TempFolder dir;
-    dir.Write("a.eng", runsOn ? open : closed);
-    dir.Write("a.sd", "ESD_Bounding_Box ( -1 0.2 -9 1 3 9 )\r\n");
     ScriptedPrompts prompts;
     FilePair pair(prompts);
-    pair.CarFileName = dir.Path("a.eng");
-    pair.OpenFiles();
+    WriteAndOpen(dir, runsOn ? open : closed, "ESD_Bounding_Box ( -1 0.2 -9 1 3 9 )\r\n", pair);
     ASSERT_EQ(pair.SizeLine, 1);
     ASSERT_EQ(pair.InertiaLine, runsOn ? -1 : 1);
 
@@ -220,12 +218,9 @@ TEST_F(FuzzFindings, ASaveRefusesARecordWhoseValuesAStartedBlockHides) {
       "Wagon ( w\r\n\tWagonShape ( a.s ) _note\r\n\tSize ( 9m 9m 9m ) 3m 4m 20m\r\n"
       "\tInertiaTensor ( Box ( 2m 3m 18m ) )\r\n)\r\n";
   TempFolder dir;
-  dir.Write("a.eng", car);
-  dir.Write("a.sd", "ESD_Bounding_Box ( -1 0.2 -9 1 3 9 )\r\n");
   ScriptedPrompts prompts;
   FilePair pair(prompts);
-  pair.CarFileName = dir.Path("a.eng");
-  pair.OpenFiles();
+  WriteAndOpen(dir, car, "ESD_Bounding_Box ( -1 0.2 -9 1 3 9 )\r\n", pair);
   ASSERT_EQ(pair.SizeLine, 2);
   ASSERT_EQ(pair.Field(FieldId::CarSizeX).Text(), "3");
 

@@ -18,8 +18,8 @@
 #include "platform/Locale.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TempFolder.h"
+#include "support/TryOpen.h"
 #include "text/UnicodeStrings.h"
-#include "vehicle/Errors.h"
 #include "vehicle/FilePair.h"
 
 namespace dravik {
@@ -90,15 +90,9 @@ class HostileInput : public ::testing::Test {
 
   // Opens the vehicle's Loco.eng; the message, or "" when it was read.
   std::string Open() {
-    pair.CarFileName = Vehicle("Loco.eng");
-    try {
-      pair.OpenFiles();
-    } catch (const ProgramError& e) {
-      EXPECT_FALSE(pair.Loaded);
-      return e.what();
-    }
-    EXPECT_TRUE(pair.Loaded);
-    return "";
+    const std::string message = test::TryOpen(pair, Vehicle("Loco.eng"));
+    EXPECT_EQ(pair.Loaded, message.empty());
+    return message;
   }
 
   // The tree outside the vehicle's folder.

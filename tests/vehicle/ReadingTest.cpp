@@ -8,6 +8,7 @@
 #include "platform/Locale.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TempFolder.h"
+#include "support/TryOpen.h"
 #include "vehicle/Errors.h"
 #include "vehicle/FilePair.h"
 
@@ -16,6 +17,7 @@ namespace {
 
 using test::ScriptedPrompts;
 using test::TempFolder;
+using test::TryOpen;
 using test::Utf16File;
 
 constexpr const char* kNotValid = "File Error. File is not a valid MSTS file.";
@@ -28,17 +30,6 @@ constexpr const char* kBox = "shape ( a.s\r\n\tESD_Bounding_Box ( -1.5 0 -9 1.5 
 std::string CarText(const std::string& records) {
   return "SIMISA@@@@@@@@@@JINX0D0t______\r\n\r\nWagon ( a\r\n\tWagonShape ( a.s )\r\n" + records +
          ")\r\n";
-}
-
-// Opens the pair of the engine/wagon file; returns the error message, or "" on success.
-std::string TryOpen(FilePair& pair, const std::string& carPath) {
-  pair.CarFileName = carPath;
-  try {
-    pair.OpenFiles();
-  } catch (const ProgramError& e) {
-    return e.what();
-  }
-  return "";
 }
 
 class Reading : public ::testing::Test {
