@@ -119,7 +119,7 @@ BENCHMARK(SaveUtf16);
 
 class NoPrompts : public Prompts {
  public:
-  bool AskYesNo(const std::string&) override { return false; }
+  bool Ask(const std::string&) override { return false; }
   void ShowError(const std::string&) override {}
 };
 

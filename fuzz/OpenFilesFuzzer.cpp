@@ -57,7 +57,7 @@ constexpr const char* kOutOfRange = "Data contains out of range values!\r\nPress
 // Answers Yes to the out-of-range question; no other question may come.
 class YesPrompts : public dravik::Prompts {
  public:
-  bool AskYesNo(const std::string& message) override {
+  bool Ask(const std::string& message) override {
     FUZZ_CHECK(message == kOutOfRange);
     return true;
   }

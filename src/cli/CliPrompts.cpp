@@ -27,7 +27,7 @@ void CliPrompts::AddMessage(const std::string& message, const char* tail) {
   messages_ += '\n';
 }
 
-bool CliPrompts::AskYesNo(const std::string& message) {
+bool CliPrompts::Ask(const std::string& message) {
   AddMessage(message, yes_ ? " -> Yes (--yes)" : " -> No (--yes answers Yes)");
   return yes_;
 }

@@ -13,7 +13,7 @@ class CliPrompts : public Prompts {
  public:
   CliPrompts(std::string path, bool yes) : path_(std::move(path)), yes_(yes) {}
 
-  bool AskYesNo(const std::string& message) override;
+  bool Ask(const std::string& message) override;
   void ShowError(const std::string& message) override;
 
   // What was asked and shown, as lines for standard error.

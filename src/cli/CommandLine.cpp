@@ -111,9 +111,8 @@ std::string SummaryLine(const RunTotals& t) {
 int RunShow(const std::string& path, const CliStreams& io) {
   CliPrompts prompts(path, false);
   FilePair pair(prompts);
-  pair.CarFileName = path;
   try {
-    pair.OpenFiles();
+    pair.Open(path);
   } catch (const std::exception& e) {
     io.err << path << ": " << TerminalLines(ErrorBoxText(e.what())) << "\n";
     return 2;

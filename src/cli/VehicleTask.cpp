@@ -106,10 +106,9 @@ Outcome Set(FilePair& pair, Prompts& prompts, const std::vector<Assignment>& ass
 VehicleReport RunVehicle(const std::string& path, const TaskOptions& options) {
   CliPrompts prompts(path, options.yes);
   FilePair pair(prompts);
-  pair.CarFileName = path;
   std::optional<std::string> error;
   try {
-    pair.OpenFiles();
+    pair.Open(path);
   } catch (const std::exception& e) {
     error = ErrorBoxText(e.what());
   }

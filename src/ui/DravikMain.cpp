@@ -420,9 +420,8 @@ void TMainForm::OpenStartFile(const std::string& path) {
   if (!FileExists(path)) {
     return;
   }
-  pair_.CarFileName = path;
   try {
-    pair_.OpenFiles();
+    pair_.Open(path);
   } catch (const std::exception& e) {
     ShowErrorLater(QString::fromStdString(e.what()));
   }
@@ -433,8 +432,7 @@ void TMainForm::OpenDroppedFile(const std::string& path) {
     if (!pair_.MayDiscardChanges()) {
       return;
     }
-    pair_.CarFileName = path;
-    pair_.OpenFiles();
+    pair_.Open(path);
   });
 }
 
@@ -468,8 +466,7 @@ void TMainForm::FileOpen() {
     if (path.isEmpty()) {
       return;
     }
-    pair_.CarFileName = ToPath(path);
-    pair_.OpenFiles();
+    pair_.Open(ToPath(path));
   });
 }
 

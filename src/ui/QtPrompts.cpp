@@ -50,7 +50,7 @@ QString QtPrompts::WrapText(const QString& message, const QFont& font, int width
   return out.join(QLatin1Char('\n'));
 }
 
-bool QtPrompts::AskYesNo(const std::string& message) {
+bool QtPrompts::Ask(const std::string& message) {
   QMessageBox box;
   box.setWindowTitle(QStringLiteral("Confirm"));
   box.setIcon(QMessageBox::Question);

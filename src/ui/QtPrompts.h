@@ -17,7 +17,7 @@ class QtPrompts : public Prompts {
 
   // "Confirm", question icon, "&Yes" (default), "&No", "Cancel" (Escape or the close
   // box); true only for Yes.
-  bool AskYesNo(const std::string& message) override;
+  bool Ask(const std::string& message) override;
   // Captioned with the application title, error icon, one OK button.
   void ShowError(const std::string& message) override;
 

@@ -167,11 +167,11 @@ bool FilePair::MayDiscardChanges() {
   if (!CarChanged && !BoxChanged) {
     return true;
   }
-  return AskYesNo(prompts_, kDiscardQuestion);
+  return prompts_.AskYesNo(kDiscardQuestion);
 }
 
 void FilePair::EditUndo() {
-  if (AskYesNo(prompts_, kDiscardQuestion)) {
+  if (prompts_.AskYesNo(kDiscardQuestion)) {
     OpenFiles();
   }
 }

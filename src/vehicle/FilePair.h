@@ -104,6 +104,8 @@ class FilePair {
   // --- reading ---
   // Opens the pair whose engine/wagon file is CarFileName; raises the program's error.
   void OpenFiles();
+  // Sets CarFileName to the path and opens its pair, as OpenFiles.
+  void Open(const std::string& path);
   void ReadValues();
 
   // --- rules and Fix ---

@@ -1,7 +1,5 @@
 #include "vehicle/Prompts.h"
 
-#include "platform/Beep.h"
-
 namespace dravik {
 
 std::string ErrorBoxText(const std::string& message) {
@@ -9,11 +7,6 @@ std::string ErrorBoxText(const std::string& message) {
     return message + ".";
   }
   return message;
-}
-
-bool AskYesNo(Prompts& prompts, const std::string& message) {
-  MessageBeep(BeepKind::Question);
-  return prompts.AskYesNo(message);
 }
 
 }  // namespace dravik

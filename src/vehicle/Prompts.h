@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "platform/Beep.h"
+
 namespace dravik {
 
 // How the core reaches the user: each front end implements it (message boxes in the
@@ -9,18 +11,23 @@ namespace dravik {
 class Prompts {
  public:
   virtual ~Prompts() = default;
-  // A confirmation; true only when the user chose Yes.
-  virtual bool AskYesNo(const std::string& message) = 0;
+  // Every confirmation: sounds the question beep, then asks; true only when the user
+  // chose Yes.
+  bool AskYesNo(const std::string& message) {
+    Beep(BeepKind::Question);
+    return Ask(message);
+  }
+  // Asks without the beep; true only when the user chose Yes.
+  virtual bool Ask(const std::string& message) = 0;
   // An error box with the message, already formed by ErrorBoxText.
   virtual void ShowError(const std::string& message) = 0;
+  // A beep of the kind; by default the platform's MessageBeep.
+  virtual void Beep(BeepKind kind) { MessageBeep(kind); }
 };
 
 // The error box's text: a "." is added when the code of the last character is greater
 // than that of "." (so after a letter or a digit, not after ".", "!", ")" or a line
 // break).
 std::string ErrorBoxText(const std::string& message);
-
-// Sounds the question beep, then asks.
-bool AskYesNo(Prompts& prompts, const std::string& message);
 
 }  // namespace dravik

@@ -99,6 +99,11 @@ void FilePair::OpenFiles() {
   ReadValues();
 }
 
+void FilePair::Open(const std::string& path) {
+  CarFileName = path;
+  OpenFiles();
+}
+
 namespace {
 
 // Finds the first line with a token matching the keyword; on it, the tokens after the

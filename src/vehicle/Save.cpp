@@ -210,15 +210,15 @@ std::optional<std::string> BackupForWrite(Prompts& prompts, const std::string& f
     if (PathExists(fileName)) {
       return backupName;  // no longer a file: the write fails with its own message
     }
-    if (!AskYesNo(prompts, fileName + " was removed by another program since it was opened.\r\n"
-                                      "Press Yes to write it again.")) {
+    if (!prompts.AskYesNo(fileName + " was removed by another program since it was opened.\r\n"
+                                     "Press Yes to write it again.")) {
       return std::nullopt;
     }
     return backupName;
   }
-  if (!AskYesNo(prompts, fileName + " was changed by another program since it was opened.\r\n"
-                                    "Press Yes to overwrite it; its present content is kept as "
-                                    "the backup.")) {
+  if (!prompts.AskYesNo(fileName + " was changed by another program since it was opened.\r\n"
+                                   "Press Yes to overwrite it; its present content is kept as "
+                                   "the backup.")) {
     return std::nullopt;
   }
   if (!PathExists(backupName)) {
@@ -242,7 +242,7 @@ void FilePair::FileSave() {
   }
 
   // The button's state stands for the last range check; the rules are not run again.
-  if (Commands.Enabled(Command::FixCarSizeButton) && !AskYesNo(prompts_, kOutOfRangeQuestion)) {
+  if (Commands.Enabled(Command::FixCarSizeButton) && !prompts_.AskYesNo(kOutOfRangeQuestion)) {
     return;
   }
 

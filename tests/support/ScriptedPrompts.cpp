@@ -4,7 +4,7 @@
 
 namespace dravik::test {
 
-bool ScriptedPrompts::AskYesNo(const std::string& message) {
+bool ScriptedPrompts::Ask(const std::string& message) {
   questions.push_back(message);
   if (answers.empty()) {
     ADD_FAILURE() << "unexpected question: " << message;

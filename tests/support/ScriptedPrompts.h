@@ -12,7 +12,7 @@ namespace dravik::test {
 // left fails the test.
 class ScriptedPrompts : public Prompts {
  public:
-  bool AskYesNo(const std::string& message) override;
+  bool Ask(const std::string& message) override;
   void ShowError(const std::string& message) override;
 
   std::deque<bool> answers;

@@ -73,7 +73,7 @@ class QtPromptsTest : public QObject {
       QTest::keyClick(w, Qt::Key_Escape);
     });
     test::BeepLog beeps;
-    QVERIFY(!AskYesNo(prompts, "The data has changed!\r\nPress Yes to discard all changes."));
+    QVERIFY(!prompts.AskYesNo("The data has changed!\r\nPress Yes to discard all changes."));
     QCOMPARE(watch->count, 1);
     QCOMPARE(beeps.kinds, std::vector<BeepKind>({BeepKind::Question}));
     QCOMPARE(seen.title, QStringLiteral("Confirm"));

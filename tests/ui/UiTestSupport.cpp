@@ -11,7 +11,7 @@
 
 namespace dravik::test {
 
-bool TestPrompts::AskYesNo(const std::string& message) {
+bool TestPrompts::Ask(const std::string& message) {
   questions.push_back(message);
   if (answers.empty()) {
     unexpected.push_back(message);
@@ -26,9 +26,9 @@ void TestPrompts::ShowError(const std::string& message) {
   errors.push_back(message);
 }
 
-bool RecordingQtPrompts::AskYesNo(const std::string& message) {
+bool RecordingQtPrompts::Ask(const std::string& message) {
   questions.push_back(message);
-  return QtPrompts::AskYesNo(message);
+  return QtPrompts::Ask(message);
 }
 
 void RecordingQtPrompts::ShowError(const std::string& message) {

@@ -26,7 +26,7 @@ namespace dravik::test {
 // no answer left is recorded as unexpected and answered No.
 class TestPrompts : public Prompts {
  public:
-  bool AskYesNo(const std::string& message) override;
+  bool Ask(const std::string& message) override;
   void ShowError(const std::string& message) override;
 
   std::deque<bool> answers;
@@ -38,7 +38,7 @@ class TestPrompts : public Prompts {
 // The real message boxes, with every call recorded.
 class RecordingQtPrompts : public QtPrompts {
  public:
-  bool AskYesNo(const std::string& message) override;
+  bool Ask(const std::string& message) override;
   void ShowError(const std::string& message) override;
 
   std::vector<std::string> questions;
