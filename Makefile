@@ -41,15 +41,32 @@ test: deps
 fuzz:
 	FUZZ_SECONDS=$(FUZZ_SECONDS) sh scripts/fuzz-smoke.sh
 
-# Cross-builds the core libraries, their tests and dravik-cli.exe for 64-bit Windows with
-# MinGW-w64, then runs the tests and dravik-cli.exe on the sample vehicle under Wine.
+# Cross-builds Dravik for 64-bit Windows with MinGW-w64 against a static Qt of its own
+# (scripts/qt-mingw.sh builds it once into a cache outside the clone), then runs every
+# test under Wine: the core's and the widgets', dravik-cli.exe against the Linux build,
+# and the zip's Dravik.exe in a real window on Xvfb. Leaves dist/Dravik-<version>-windows-x64.zip.
+WIN_DIST   ?= build-mingw-release
+QT_JOBS    ?= $(JOBS)
 WIN_CLI = $(if $(wildcard src/cli/CMakeLists.txt),ON,OFF)
+WIN_VERSION = $(shell sed -n 's/^project.Dravik VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+WIN_ZIP = dist/Dravik-$(WIN_VERSION)-windows-x64.zip
+# The Qt cache's toolchain file, chained to the project's own. The zip's programs are
+# optimized; with that, GCC 12 reports std::string copies as overlapping where they cannot
+# (its bug 105329, -Wrestrict), so that warning is off in the release build alone.
+WIN_CMAKE = -G Ninja -DCMAKE_TOOLCHAIN_FILE=$$qt/lib/cmake/Qt6/qt.toolchain.cmake \
+  -DQT_CHAINLOAD_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64.cmake -DDRAVIK_WERROR=ON \
+  -DDRAVIK_BUILD_CLI=$(WIN_CLI)
 windows:
 	@sh scripts/setup-deps.sh --extra g++-mingw-w64-x86-64-posix wine wine64 googletest
-	cmake -S . -B $(WIN_BUILD) -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
-	  -DCMAKE_BUILD_TYPE=Debug -DDRAVIK_WERROR=ON -DDRAVIK_BUILD_UI=OFF -DDRAVIK_BUILD_CLI=$(WIN_CLI)
+	sh scripts/qt-mingw.sh $(QT_JOBS)
+	qt=$$(sh scripts/qt-mingw.sh --prefix) && \
+	  cmake -S . -B $(WIN_BUILD) $(WIN_CMAKE) -DCMAKE_BUILD_TYPE=Debug && \
+	  cmake -S . -B $(WIN_DIST) $(WIN_CMAKE) -DCMAKE_BUILD_TYPE=Release -DDRAVIK_BUILD_TESTS=OFF \
+	    -DCMAKE_CXX_FLAGS=-Wno-restrict
 	cmake --build $(WIN_BUILD) -j $(JOBS)
-	sh scripts/windows-check.sh $(WIN_BUILD) $(JOBS)
+	cmake --build $(WIN_DIST) -j $(JOBS)
+	sh scripts/windows-zip.sh $(WIN_DIST) "$$(sh scripts/qt-mingw.sh --prefix)" dist
+	sh scripts/windows-check.sh $(WIN_BUILD) $(JOBS) $(WIN_ZIP)
 
 # The benchmarks (never part of `make test`): the core's hot paths, dravik-cli over a
 # synthetic tree of BENCH_N vehicles against cat and grep, memory, and one growing file.
@@ -63,4 +80,4 @@ format:
 	find src tests bench fuzz -name '*.h' -o -name '*.cpp' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD) $(TEST_BUILD) $(WIN_BUILD) build-bench
+	rm -rf $(BUILD) $(TEST_BUILD) $(WIN_BUILD) $(WIN_DIST) build-bench dist

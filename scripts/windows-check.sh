@@ -1,11 +1,16 @@
 #!/bin/sh
-# Runs the cross-built Windows programs under Wine: every core test through CTest, then
-# dravik-cli.exe on copies of the sample vehicle, compared with the Linux build.
-# Usage: scripts/windows-check.sh BUILD_FOLDER [JOBS]
+# Runs the cross-built Windows programs under Wine: every test through CTest (the core's
+# and the widgets'), dravik-cli.exe on copies of the sample vehicle compared with the
+# Linux build, and, given the zip, its Dravik.exe in a real window.
+# Usage: scripts/windows-check.sh BUILD_FOLDER [JOBS] [ZIP]
 set -eu
 
 build=$(cd "$1" && pwd)
 jobs=${2:-2}
+zip=${3:-}
+if [ -n "$zip" ]; then
+  zip=$(cd "$(dirname "$zip")" && pwd)/$(basename "$zip")
+fi
 root=$(cd "$(dirname "$0")/.." && pwd)
 
 # A Wine prefix of the build's own; no window, no Mono or Gecko installers, no noise.
@@ -39,3 +44,9 @@ if [ ! -f "$cli" ]; then
   exit 0
 fi
 "$root/scripts/windows-cli-check.sh" "$build" "$cli"
+
+# The zip's window, on a screen of its own, with a Wine server started for it.
+if [ -n "$zip" ]; then
+  stop_wine
+  "$root/scripts/windows-window-check.sh" "$zip" "$build" "$build/screenshot-windows.png"
+fi

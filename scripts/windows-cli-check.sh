@@ -1,7 +1,8 @@
 #!/bin/sh
-# Runs dravik-cli.exe under Wine on copies of the sample vehicle and compares what it
-# prints and writes with the Linux build of the same source: the output must be the
-# same but for path separators and line ends, and the files written the same bytes.
+# Runs dravik-cli.exe under Wine on copies of the sample vehicle, and of a real engine
+# from the shared corpus when it is there, and compares what it prints and writes with
+# the Linux build of the same source: the output must be the same but for path
+# separators and line ends, and the files written the same bytes.
 # Usage: scripts/windows-cli-check.sh BUILD_FOLDER CLI_EXE   (Wine set up by the caller)
 set -eu
 
@@ -102,6 +103,23 @@ mv "lin/$far/Dravik_Sample.eng" "lin/$far/Локомотив.eng"
 mv "win/$far/Dravik_Sample.eng" "win/$far/Локомотив.eng"
 run unicode-set set --json CarSizeX=3.2 "$far/Локомотив.eng"
 same_files unicode-saving "$far"
+
+# A real engine from the shared corpus, beside the project (never part of it): copied
+# into the work folder, checked, shown, and set, with the same bytes written.
+corpus_folder="$root/../shared/corpus/Blender_MSTS_ORTS_Exporter/MstsExporterDocumentation/MSTSExporter Examples/Loco/MSTS"
+if [ -f "$corpus_folder/LPS-l1.eng" ] && [ -f "$corpus_folder/LPS-L1.sd" ]; then
+  rm -rf lin win
+  mkdir -p lin/corpus win/corpus
+  cp "$corpus_folder/LPS-l1.eng" "$corpus_folder/LPS-L1.sd" lin/corpus/
+  cp "$corpus_folder/LPS-l1.eng" "$corpus_folder/LPS-L1.sd" win/corpus/
+  run corpus-check check --json corpus/LPS-l1.eng
+  run corpus-show show corpus/LPS-l1.eng
+  run corpus-fix fix --yes --json corpus/LPS-l1.eng
+  run corpus-set set --json CarSizeY=4.5 corpus/LPS-l1.eng
+  same_files corpus-saving corpus
+else
+  echo "skipped: the corpus engine LPS-l1.eng (no ../shared/corpus)"
+fi
 
 if [ "$failures" -ne 0 ]; then
   echo "dravik-cli.exe: $failures difference(s) from the Linux build"

@@ -10,7 +10,12 @@ namespace dravik {
 void SetUpApplication() {
   QApplication::setApplicationName(QString::fromLatin1(kApplicationTitle));
   QApplication::setWindowIcon(ProgramIcon());
+#if defined(Q_OS_WIN)
+  // The look of the system's own controls.
+  QApplication::setStyle(QStringLiteral("windowsvista"));
+#else
   QApplication::setStyle(QStringLiteral("Windows"));
+#endif
 }
 
 QFont SansFont(int pixelSize, bool bold) {

@@ -26,6 +26,7 @@
 
 #include "platform/Beep.h"
 #include "platform/Files.h"
+#include "platform/Shell.h"
 #include "ui/About.h"
 #include "ui/Appearance.h"
 #include "ui/DisplayResults.h"
@@ -156,7 +157,15 @@ TMainForm::TMainForm(Prompts& prompts, QWidget* parent)
     setWindowTitle(ToQString(caption));
   };
 
+#if defined(Q_OS_WIN)
+  // The shell's own program for the file's kind, given the path itself: Qt hands the
+  // shell a file: URL, which Wine's shell does not open.
+  OpenUrl = [](const QUrl& url) {
+    return url.isLocalFile() && OpenWithDefaultProgram(ToPath(url.toLocalFile()));
+  };
+#else
   OpenUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+#endif
   ChooseFile = [this] { return ShowOpenDialog(); };
 }
 
