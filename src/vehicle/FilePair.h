@@ -115,6 +115,9 @@ class FilePair {
 
   // --- rules and Fix (Ranges.cpp, over the rules of RangeRules.h) ---
   bool CheckRanges();
+  // Runs CheckRanges and keeps its result: Fix is enabled exactly when something is out
+  // of range (OutOfRangeAtLastCheck).
+  void RecheckRanges() { Commands.Set(Command::FixCarSizeButton, CheckRanges()); }
   bool CheckNumber(FieldModel& field);
   void FixPair(FieldModel& size, FieldModel& inertia);
   void FixCarSizeClick();

@@ -78,7 +78,7 @@ void FilePair::FixCarSizeClick() {
   if (Field(F::BoxLowerY).Value() < 0) {
     Field(F::BoxLowerY).SetValue(Field(F::BoxLowerY).Value() * -1);
   }
-  Commands.Set(Command::FixCarSizeButton, CheckRanges());
+  RecheckRanges();
 }
 
 }  // namespace dravik

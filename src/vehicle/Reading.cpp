@@ -180,7 +180,7 @@ void FilePair::ReadValues() {
       }
     }
 
-    Commands.Set(Command::FixCarSizeButton, CheckRanges());
+    RecheckRanges();
 
     Loaded = true;
     Commands.SetDisplayCommands(true);

@@ -274,7 +274,7 @@ void FilePair::FileSave() {
   }
 
   Commands.SetSaveCommands(false);
-  Commands.Set(Command::FixCarSizeButton, CheckRanges());
+  RecheckRanges();
 }
 
 }  // namespace dravik
