@@ -113,7 +113,7 @@ int RunShow(const std::string& path, const CliStreams& io) {
   }
   io.out << pair.DisplayText();
   io.out.flush();
-  return ListFindings(pair).empty() ? 0 : 1;
+  return AnyMark(ListFindings(pair)) ? 1 : 0;
 }
 
 int RunBatch(Action action, Options& o, std::vector<Assignment> assignments, const CliStreams& io) {

@@ -108,7 +108,22 @@ std::vector<Finding> ListFindings(const FilePair& pair) {
   for (FieldId id : {F::COGX, F::COGY, F::COGZ}) {
     AddFinding(pair, id, nullptr, findings);
   }
+  for (const FilePair::AddedRecord& added : pair.AddedRecords) {
+    const RecordSpec& record = Record(added.record);
+    findings.push_back(
+        {record.firstField,
+         std::string(record.keyword) + " added on line " + std::to_string(added.line + 1), true});
+  }
   return findings;
+}
+
+bool AnyMark(const std::vector<Finding>& findings) {
+  for (const Finding& finding : findings) {
+    if (!finding.note) {
+      return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace dravik

@@ -2,11 +2,10 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/Ascii.h"
 #include "platform/Files.h"
 #include "vehicle/Errors.h"
 #include "vehicle/FilePair.h"
-#include "vehicle/MaskComments.h"
+#include "vehicle/RecordSearch.h"
 #include "vehicle/Numbers.h"
 #include "vehicle/SplitTokens.h"
 
@@ -17,33 +16,6 @@ namespace {
 [[noreturn]] void ListIndexError(int index) {
   throw EStringListError("List index out of bounds (" + std::to_string(index) + ")");
 }
-
-// A list's lines as the searches see them: its text with the comments blanked, line by
-// line. Masking keeps every line break and every line's length, so line i here is line i
-// of the list. The views point into the object's own text: it is neither copied nor
-// moved.
-class MaskedLines {
- public:
-  explicit MaskedLines(const TUnicodeStrings& list) : text_(list.Text()) {
-    MaskComments(text_);
-    const int count = list.Count();
-    lines_.reserve(static_cast<std::size_t>(count));
-    std::size_t offset = 0;
-    for (int i = 0; i < count; ++i) {
-      const std::size_t length = list.Strings(i).size();
-      lines_.emplace_back(text_.data() + offset, length);
-      offset += length + 2;  // CR LF
-    }
-  }
-  MaskedLines(const MaskedLines&) = delete;
-  MaskedLines& operator=(const MaskedLines&) = delete;
-
-  const std::vector<std::string_view>& Lines() const { return lines_; }
-
- private:
-  std::string text_;
-  std::vector<std::string_view> lines_;
-};
 
 // A shape name written in one pair of quotes, as MSTS and Open Rails accept it, is the
 // name inside them.
@@ -76,6 +48,8 @@ void FilePair::OpenFiles() {
   BackupCounter = 0;
   CarStamp.reset();
   ShapeStamp.reset();
+  edited_.fill(false);
+  AddedRecords.clear();
   PrepareFileName(CarFileName);
   CarLines.Clear();
   BoxLines.Clear();
@@ -87,41 +61,6 @@ void FilePair::Open(const std::string& path) {
   CarFileName = path;
   OpenFiles();
 }
-
-namespace {
-
-// Finds the first line with a token matching the keyword; on it, the tokens after the
-// keyword. Each line is scanned only until its keyword is found or ruled out.
-// Returns the line index or -1.
-int FindRecord(const MaskedLines& masked, std::string_view keyword, const SeparatorSet& set,
-               std::size_t wanted, std::vector<std::string_view>& after) {
-  const std::vector<std::string_view>& lines = masked.Lines();
-  const int count = static_cast<int>(lines.size());
-  for (int i = 0; i < count; ++i) {
-    const std::string_view line = lines[static_cast<std::size_t>(i)];
-    // A line without the keyword's first letter in either case cannot hold it.
-    const char lo = AsciiLower(keyword[0]);
-    const char up = AsciiUpper(keyword[0]);
-    if (line.find(lo) == std::string_view::npos && line.find(up) == std::string_view::npos) {
-      continue;
-    }
-    std::size_t pos = 0;
-    Token token;
-    while (NextToken(line, pos, set, token)) {
-      if (!KeywordMatches(token.text, keyword)) {
-        continue;
-      }
-      after.clear();
-      while (after.size() < wanted && NextToken(line, pos, set, token)) {
-        after.push_back(token.text);
-      }
-      return i;
-    }
-  }
-  return -1;
-}
-
-}  // namespace
 
 void FilePair::ReadValues() {
   Loaded = false;
