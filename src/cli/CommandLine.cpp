@@ -10,6 +10,7 @@
 #include "cli/CliPrompts.h"
 #include "cli/VehicleTask.h"
 #include "platform/Locale.h"
+#include "vehicle/Errors.h"
 #include "vehicle/Prompts.h"
 
 #ifndef DRAVIK_VERSION
@@ -29,12 +30,6 @@ constexpr const char* kSetUsage =
     "FIELD=TEXT... PATH...";
 constexpr const char* kFixUsage =
     "usage: dravik-cli fix [--yes] [--json] [--all] [--jobs N] [--decimal-separator C] PATH...";
-
-// The length warning the window shows whenever the car length is entered.
-constexpr const char* kLengthWarning =
-    "Length Warning: Do not change the length of the car unless you know what you are doing.  "
-    "This value will change how closely the cars are coupled.  It does not include the length "
-    "of the couplers and must be greater than or equal to the bounding box length.\n";
 
 class UsageError : public std::runtime_error {
  public:
@@ -115,11 +110,14 @@ int RunShow(const std::string& path, const CliStreams& io) {
     pair.Open(path);
   } catch (const std::exception& e) {
     io.err << path << ": " << TerminalLines(ErrorBoxText(e.what())) << "\n";
+    if (const std::string cause = CauseOf(e); !cause.empty()) {
+      io.err << "  cause: " << cause << "\n";
+    }
     return 2;
   }
   io.out << pair.DisplayText();
   io.out.flush();
-  return ListFindings(pair).empty() ? 0 : 1;
+  return AnyMark(ListFindings(pair)) ? 1 : 0;
 }
 
 int RunBatch(Action action, Options& o, std::vector<Assignment> assignments, const CliStreams& io) {
@@ -152,7 +150,7 @@ int RunBatch(Action action, Options& o, std::vector<Assignment> assignments, con
 
   for (const Assignment& a : task.assignments) {
     if (a.field == FieldId::CarSizeZ) {
-      io.err << kLengthWarning;
+      io.err << "Length Warning: " << LengthWarningText() << "\n";
       break;
     }
   }

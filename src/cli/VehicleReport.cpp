@@ -98,14 +98,14 @@ VehicleReport CaptureReport(const FilePair& pair, const std::string& path) {
   r.car = pair.CarFileName;
   r.shape = pair.ShapeFileName;
   for (int i = 0; i < kFieldCount; ++i) {
-    const FieldModel& f = pair.Field(static_cast<FieldId>(i));
+    const FieldModel& f = pair.Field(FieldAt(i));
     r.fields[i] = {f.Text(), f.GetMark(), f.Enabled()};
   }
   r.sizeLine = pair.SizeLine;
   r.inertiaLine = pair.InertiaLine;
   r.gravityLine = pair.GravityLine;
   r.boundingBoxLine = pair.BoundingBoxLine;
-  r.fix = pair.Commands.Enabled(Command::FixCarSizeButton);
+  r.fix = pair.OutOfRangeAtLastCheck();
   r.carUnicode = pair.CarLines.Unicode();
   r.shapeUnicode = pair.BoxLines.Unicode();
   r.carBackup = pair.CarBackupName;
@@ -130,10 +130,11 @@ nlohmann::ordered_json ReportJson(const VehicleReport& r) {
   j["car"] = r.car;
   j["shape"] = r.shape;
   j["error"] = r.error ? Json(*r.error) : Json(nullptr);
+  j["cause"] = r.cause ? Json(*r.cause) : Json(nullptr);
   Json fields = Json::object();
   for (int i = 0; i < kFieldCount; ++i) {
     const VehicleReport::FieldState& f = r.fields[i];
-    fields[FieldName(static_cast<FieldId>(i))] = {
+    fields[FieldName(FieldAt(i))] = {
         {"text", f.text}, {"mark", MarkName(f.mark)}, {"enabled", f.enabled}};
   }
   j["fields"] = std::move(fields);
@@ -159,6 +160,9 @@ std::string ReportBlock(const VehicleReport& r) {
   std::string out = r.path + "\n";
   if (r.error) {
     out += "  error: " + Indented(*r.error, "         ") + "\n";
+    if (r.cause) {
+      out += "  cause: " + *r.cause + "\n";
+    }
     return out;
   }
   if (r.usageError) {
@@ -211,7 +215,7 @@ std::string ReportBlock(const VehicleReport& r) {
 std::string ReportLine(const VehicleReport& r, bool all) {
   std::vector<std::string> parts;
   if (r.error) {
-    parts.push_back("error: " + OneLine(*r.error));
+    parts.push_back("error: " + OneLine(*r.error) + (r.cause ? " (" + *r.cause + ")" : ""));
   } else {
     if (r.usageError) {
       parts.push_back("error: " + *r.usageError);
