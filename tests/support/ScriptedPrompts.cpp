@@ -1,13 +1,12 @@
 #include "support/ScriptedPrompts.h"
 
-#include <gtest/gtest.h>
-
 namespace dravik::test {
 
 bool ScriptedPrompts::Ask(const std::string& message) {
   questions.push_back(message);
   if (answers.empty()) {
-    ADD_FAILURE() << "unexpected question: " << message;
+    unexpected.push_back(message);
+    ReportUnexpectedQuestion(message);
     return false;
   }
   const bool answer = answers.front();

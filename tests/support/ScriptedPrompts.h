@@ -8,8 +8,8 @@
 
 namespace dravik::test {
 
-// Prompts with scripted answers that records every call. A question with no answer
-// left fails the test.
+// Prompts with scripted answers that records every call. A question with no answer left
+// is answered No, kept in `unexpected` and reported through ReportUnexpectedQuestion.
 class ScriptedPrompts : public Prompts {
  public:
   bool Ask(const std::string& message) override;
@@ -18,6 +18,12 @@ class ScriptedPrompts : public Prompts {
   std::deque<bool> answers;
   std::vector<std::string> questions;
   std::vector<std::string> errors;
+  std::vector<std::string> unexpected;
 };
+
+// Each kind of test program has its own: the GoogleTest programs fail the running test
+// (support/GTestReports.cpp); the widget tests check `unexpected` in their cleanup
+// (ui/UiTestSupport.cpp).
+void ReportUnexpectedQuestion(const std::string& message);
 
 }  // namespace dravik::test

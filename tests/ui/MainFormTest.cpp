@@ -19,6 +19,7 @@
 #include <QToolTip>
 
 #include "platform/Locale.h"
+#include "support/DecimalSeparator.h"
 #include "ui/Appearance.h"
 #include "ui/DisplayResults.h"
 #include "ui/DravikMain.h"
@@ -30,7 +31,7 @@ namespace dravik {
 using test::BeepLog;
 using test::CloseModal;
 using test::OnModal;
-using test::TestPrompts;
+using test::ScriptedPrompts;
 
 namespace {
 
@@ -81,8 +82,8 @@ class MainFormTest : public QObject {
   void initTestCase() { SetUpApplication(); }
 
   void init() {
-    SetDecimalSeparatorOverride('.');
-    prompts = std::make_unique<TestPrompts>();
+    separator.emplace('.');
+    prompts = std::make_unique<ScriptedPrompts>();
     form = std::make_unique<TMainForm>(*prompts);
     form->show();
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
@@ -97,7 +98,7 @@ class MainFormTest : public QObject {
     form->Pair().BoxChanged = false;
     form.reset();
     prompts.reset();
-    SetDecimalSeparatorOverride(std::nullopt);
+    separator.reset();
   }
 
   // --- layout ---
@@ -763,7 +764,8 @@ class MainFormTest : public QObject {
     return visited;
   }
 
-  std::unique_ptr<TestPrompts> prompts;
+  std::optional<test::DecimalSeparatorScope> separator;
+  std::unique_ptr<ScriptedPrompts> prompts;
   std::unique_ptr<TMainForm> form;
 };
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -15,25 +14,13 @@
 #include <QWidget>
 
 #include "platform/Beep.h"
+#include "support/ScriptedPrompts.h"
 #include "support/TempFolder.h"
 #include "ui/QtPrompts.h"
 #include "vehicle/FilePair.h"
 #include "vehicle/Prompts.h"
 
 namespace dravik::test {
-
-// Prompts with scripted answers that record every question and error. A question with
-// no answer left is recorded as unexpected and answered No.
-class TestPrompts : public Prompts {
- public:
-  bool Ask(const std::string& message) override;
-  void ShowError(const std::string& message) override;
-
-  std::deque<bool> answers;
-  std::vector<std::string> questions;
-  std::vector<std::string> errors;
-  std::vector<std::string> unexpected;
-};
 
 // The real message boxes, with every call recorded.
 class RecordingQtPrompts : public QtPrompts {
