@@ -8,27 +8,13 @@
 
 #include "cli/BatchRunner.h"
 #include "cli/CliPrompts.h"
+#include "cli/Definitions.h"
 #include "cli/VehicleTask.h"
 #include "platform/Locale.h"
 #include "vehicle/Prompts.h"
 
-#ifndef DRAVIK_VERSION
-#define DRAVIK_VERSION "unknown"
-#endif
-
 namespace dravik {
 namespace {
-
-constexpr const char* kGeneralUsage =
-    "usage: dravik-cli {check|show|set|fix} [OPTIONS] PATH... (dravik-cli --help tells more)";
-constexpr const char* kCheckUsage =
-    "usage: dravik-cli check [--json] [--all] [--jobs N] [--decimal-separator C] PATH...";
-constexpr const char* kShowUsage = "usage: dravik-cli show [--decimal-separator C] FILE";
-constexpr const char* kSetUsage =
-    "usage: dravik-cli set [--yes] [--json] [--all] [--jobs N] [--decimal-separator C] "
-    "FIELD=TEXT... PATH...";
-constexpr const char* kFixUsage =
-    "usage: dravik-cli fix [--yes] [--json] [--all] [--jobs N] [--decimal-separator C] PATH...";
 
 // The length warning the window shows whenever the car length is entered.
 constexpr const char* kLengthWarning =
@@ -40,28 +26,6 @@ class UsageError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
-
-struct Options {
-  bool json = false;
-  bool all = false;
-  bool yes = false;
-  int jobs = 0;
-  std::string separator;
-  std::vector<std::string> operands;
-};
-
-void AddSeparator(CLI::App* sub, Options& o) {
-  sub->add_option("--decimal-separator", o.separator,
-                  "The decimal separator of numbers, in place of the locale's");
-}
-
-void AddBatch(CLI::App* sub, Options& o) {
-  sub->add_flag("--json", o.json, "One JSON object per vehicle, one per line");
-  sub->add_flag("--all", o.all, "For folders: a line for every vehicle, not only for findings");
-  sub->add_option("-j,--jobs", o.jobs, "Vehicles worked on at once (default: the machine's cores)")
-      ->check(CLI::Range(1, 4096));
-  AddSeparator(sub, o);
-}
 
 bool IsFolder(const std::string& path) {
   return LookUpPath(path).kind == PathKind::Folder;
@@ -108,21 +72,22 @@ std::string SummaryLine(const RunTotals& t) {
   return line + "\n";
 }
 
-int RunShow(const std::string& path, const CliStreams& io) {
+ExitStatus RunShow(const std::string& path, const CliStreams& io) {
   CliPrompts prompts(path, false);
   FilePair pair(prompts);
   try {
     pair.Open(path);
   } catch (const std::exception& e) {
     io.err << path << ": " << TerminalLines(ErrorBoxText(e.what())) << "\n";
-    return 2;
+    return ExitStatus::Failed;
   }
   io.out << pair.DisplayText();
   io.out.flush();
-  return ListFindings(pair).empty() ? 0 : 1;
+  return ListFindings(pair).empty() ? ExitStatus::Ok : ExitStatus::OutOfRange;
 }
 
-int RunBatch(Action action, Options& o, std::vector<Assignment> assignments, const CliStreams& io) {
+ExitStatus RunBatch(Action action, Options& o, std::vector<Assignment> assignments,
+                    const CliStreams& io) {
   TaskOptions task;
   task.action = action;
   task.yes = o.yes;
@@ -178,52 +143,14 @@ struct SeparatorScope {
 }  // namespace
 
 int RunCommandLine(const std::vector<std::string>& args, const CliStreams& io) {
-  CLI::App app(
-      "Checks and corrects the sizes, inertia tensors and bounding boxes of MSTS "
-      "engines and wagons.",
-      "dravik-cli");
-  app.set_version_flag("--version", std::string("dravik-cli ") + DRAVIK_VERSION);
-  app.require_subcommand(1, 1);
+  const std::unique_ptr<Definitions> d = MakeDefinitions();
+  CLI::App& app = d->app;
+  Options& o = d->options;
 
-  Options o;
-  std::string showFile;
-  CLI::App* check = app.add_subcommand("check", "Report each vehicle's values and findings");
-  AddBatch(check, o);
-  check->add_option("PATH", o.operands, "Engine or wagon files, or folders")->required();
-
-  CLI::App* show = app.add_subcommand("show", "Print both files of a vehicle, comments included");
-  AddSeparator(show, o);
-  show->add_option("FILE", showFile, "An engine or wagon file")->required();
-
-  CLI::App* set = app.add_subcommand("set", "Enter values into fields and save");
-  set->add_flag("--yes", o.yes, "Answer Yes to the question before saving out-of-range values");
-  AddBatch(set, o);
-  set->add_option("FIELD=TEXT... PATH", o.operands, "Fields to set, then files or folders")
-      ->required();
-
-  CLI::App* fix = app.add_subcommand("fix", "Run Fix on each vehicle and save what it changed");
-  fix->add_flag("--yes", o.yes, "Answer Yes to the question before saving out-of-range values");
-  AddBatch(fix, o);
-  fix->add_option("PATH", o.operands, "Engine or wagon files, or folders")->required();
-
-  const auto usageOf = [&]() -> const char* {
-    if (check->parsed()) {
-      return kCheckUsage;
-    }
-    if (show->parsed()) {
-      return kShowUsage;
-    }
-    if (set->parsed()) {
-      return kSetUsage;
-    }
-    if (fix->parsed()) {
-      return kFixUsage;
-    }
-    return kGeneralUsage;
-  };
   const auto usageError = [&](const std::string& message) {
-    io.err << "dravik-cli: " << message << "\n" << usageOf() << "\n";
-    return kUsageStatus;
+    const CLI::App* command = d->Parsed();
+    io.err << "dravik-cli: " << message << "\n" << UsageLine(command ? *command : app) << "\n";
+    return Code(ExitStatus::Usage);
   };
 
   std::vector<const char*> argv{"dravik-cli"};
@@ -234,13 +161,13 @@ int RunCommandLine(const std::vector<std::string>& args, const CliStreams& io) {
     app.parse(static_cast<int>(argv.size()), argv.data());
   } catch (const CLI::CallForHelp&) {
     io.out << app.help();
-    return 0;
+    return Code(ExitStatus::Ok);
   } catch (const CLI::CallForAllHelp&) {
     io.out << app.help("", CLI::AppFormatMode::All);
-    return 0;
+    return Code(ExitStatus::Ok);
   } catch (const CLI::CallForVersion& e) {
     io.out << e.what() << "\n";
-    return 0;
+    return Code(ExitStatus::Ok);
   } catch (const CLI::ParseError& e) {
     return usageError(e.what());
   }
@@ -259,17 +186,17 @@ int RunCommandLine(const std::vector<std::string>& args, const CliStreams& io) {
   scope.set = true;
 
   try {
-    if (show->parsed()) {
-      return RunShow(showFile, io);
+    if (d->show->parsed()) {
+      return Code(RunShow(o.showFile, io));
     }
-    if (check->parsed()) {
-      return RunBatch(Action::Check, o, {}, io);
+    if (d->check->parsed()) {
+      return Code(RunBatch(Action::Check, o, {}, io));
     }
-    if (fix->parsed()) {
-      return RunBatch(Action::Fix, o, {}, io);
+    if (d->fix->parsed()) {
+      return Code(RunBatch(Action::Fix, o, {}, io));
     }
     std::vector<Assignment> assignments = TakeAssignments(o.operands);
-    return RunBatch(Action::Set, o, std::move(assignments), io);
+    return Code(RunBatch(Action::Set, o, std::move(assignments), io));
   } catch (const UsageError& e) {
     return usageError(e.what());
   }

@@ -114,14 +114,14 @@ VehicleReport CaptureReport(const FilePair& pair, const std::string& path) {
   return r;
 }
 
-int ExitStatus(const VehicleReport& r) {
+ExitStatus StatusOf(const VehicleReport& r) {
   if (r.usageError) {
-    return 64;
+    return ExitStatus::Usage;
   }
   if (!r.Read() || r.saveFailed) {
-    return 2;
+    return ExitStatus::Failed;
   }
-  return r.OutOfRange() ? 1 : 0;
+  return r.OutOfRange() ? ExitStatus::OutOfRange : ExitStatus::Ok;
 }
 
 nlohmann::ordered_json ReportJson(const VehicleReport& r) {

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "cli/ExitStatus.h"
 #include "vehicle/FieldModel.h"
 #include "vehicle/FilePair.h"
 #include "vehicle/Findings.h"
@@ -60,8 +61,8 @@ struct VehicleReport {
 // Copies the pair's names, fields, marks, lines and flags.
 VehicleReport CaptureReport(const FilePair& pair, const std::string& path);
 
-// The exit status this vehicle alone asks for: 0, 1, 2 or 64.
-int ExitStatus(const VehicleReport& report);
+// The exit status this vehicle alone asks for.
+ExitStatus StatusOf(const VehicleReport& report);
 
 // "normal", "out of range", "not a number".
 const char* MarkName(Mark mark);
