@@ -1,5 +1,6 @@
 #include "cli/CommandLine.h"
 
+#include <cstdio>
 #include <optional>
 #include <stdexcept>
 #include <thread>
@@ -9,6 +10,7 @@
 #include "cli/BatchRunner.h"
 #include "cli/CliPrompts.h"
 #include "cli/Definitions.h"
+#include "cli/Suggestions.h"
 #include "cli/VehicleTask.h"
 #include "platform/Locale.h"
 #include "vehicle/Prompts.h"
@@ -31,6 +33,82 @@ bool IsFolder(const std::string& path) {
   return LookUpPath(path).kind == PathKind::Folder;
 }
 
+// How a character no field can hold is named in the error.
+std::string CharacterName(char c) {
+  switch (c) {
+    case ' ':
+      return "a blank";
+    case '\t':
+      return "a tab";
+    case '\n':
+      return "a line feed";
+    case '\r':
+      return "a carriage return";
+    default:
+      break;
+  }
+  char code[8];
+  std::snprintf(code, sizeof code, "0x%02X", static_cast<unsigned>(static_cast<unsigned char>(c)));
+  return std::string("the control character ") + code;
+}
+
+// The text in double quotes, its control characters written as C escapes.
+std::string Quoted(const std::string& text) {
+  std::string out = "\"";
+  for (const char c : text) {
+    const auto code = static_cast<unsigned char>(c);
+    if (c == '\t') {
+      out += "\\t";
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\r') {
+      out += "\\r";
+    } else if (code < 0x20 || code == 0x7F) {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\x%02X", static_cast<unsigned>(code));
+      out += escape;
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
+}
+
+// The window's fields never let a blank, a tab or a control character in. Written into a
+// record, a blank ends the number for every program that reads it ("3.5 m" is read as
+// 3.5 and then "m" as the next value), so such text is refused before any file is read.
+void RefuseUnholdableText(FieldId field, const std::string& text) {
+  for (const char c : text) {
+    const auto code = static_cast<unsigned char>(c);
+    if (c == ' ' || code < 0x20 || code == 0x7F) {
+      throw UsageError(std::string(FieldName(field)) + ": the text " + Quoted(text) + " holds " +
+                       CharacterName(c) + ", which no field can hold");
+    }
+  }
+}
+
+FieldId FieldToSet(const std::string& name) {
+  std::optional<FieldId> id = FieldByName(name);
+  if (!id) {
+    // Names are taken in any case: "carsizex" is CarSizeX.
+    for (int i = 0; i < kFieldCount && !id; ++i) {
+      const FieldId candidate = static_cast<FieldId>(i);
+      if (AsciiLower(FieldName(candidate)) == AsciiLower(name)) {
+        id = candidate;
+      }
+    }
+  }
+  if (id && !IsEditableField(*id)) {
+    throw UsageError(std::string(FieldName(*id)) +
+                     " is computed from the bounding box and cannot be set");
+  }
+  if (!id) {
+    throw UsageError(name + " is not a field that can be set" +
+                     DidYouMean(name, EditableFieldNames()) + " (set --help lists them)");
+  }
+  return *id;
+}
+
 // FIELD=TEXT words come first; the first word that is none starts the paths.
 std::vector<Assignment> TakeAssignments(std::vector<std::string>& words) {
   std::vector<Assignment> assignments;
@@ -42,12 +120,10 @@ std::vector<Assignment> TakeAssignments(std::vector<std::string>& words) {
     if (eq == 0 || eq == std::string::npos || w.find_first_of("/\\") < eq) {
       break;
     }
-    const std::string name = w.substr(0, eq);
-    const std::optional<FieldId> id = FieldByName(name);
-    if (!id || !IsEditableField(*id)) {
-      throw UsageError(name + " is not a field that can be set (CarSizeX ... BoxUpperZ)");
-    }
-    assignments.push_back({*id, w.substr(eq + 1)});
+    const FieldId id = FieldToSet(w.substr(0, eq));
+    std::string text = w.substr(eq + 1);
+    RefuseUnholdableText(id, text);
+    assignments.push_back({id, std::move(text)});
   }
   if (assignments.empty()) {
     throw UsageError("set needs at least one FIELD=TEXT");

@@ -1,6 +1,7 @@
 #include "cli/Definitions.h"
 
 #include "cli/ExitStatus.h"
+#include "cli/VehicleTask.h"
 
 #ifndef DRAVIK_VERSION
 #define DRAVIK_VERSION "unknown"
@@ -49,6 +50,16 @@ std::string ExitStatusFooter() {
   return text;
 }
 
+// The fields set may name, three to a line as the window shows them.
+std::string FieldsFooter() {
+  std::string text = "FIELD is one of these, in any case (the Box Size fields are computed):";
+  const std::vector<std::string> names = EditableFieldNames();
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    text += (i % 3 == 0 ? "\n  " : " ") + names[i];
+  }
+  return text;
+}
+
 }  // namespace
 
 CLI::App* Definitions::Parsed() const {
@@ -81,6 +92,7 @@ std::unique_ptr<Definitions> MakeDefinitions() {
   d->show->add_option("FILE", o.showFile, "An engine or wagon file")->required()->type_name("");
 
   d->set = app.add_subcommand("set", "Enter values into fields and save");
+  d->set->footer(FieldsFooter() + "\n\n" + ExitStatusFooter());
   AddYes(d->set, o);
   AddBatch(d->set, o);
   d->set->add_option("FIELD=TEXT... PATH", o.operands, "Fields to set, then files or folders")

@@ -61,6 +61,16 @@ bool IsEditableField(FieldId id) {
   return FieldSide(id) != Side::Derived;
 }
 
+std::vector<std::string> EditableFieldNames() {
+  std::vector<std::string> names;
+  for (int i = 0; i < kFieldCount; ++i) {
+    if (IsEditableField(static_cast<FieldId>(i))) {
+      names.emplace_back(FieldName(static_cast<FieldId>(i)));
+    }
+  }
+  return names;
+}
+
 namespace {
 
 // What fix and set did to an opened pair.

@@ -26,6 +26,8 @@ struct TaskOptions {
 
 // The fifteen fields that set may name (the box size is computed).
 bool IsEditableField(FieldId id);
+// Their names, in the window's order.
+std::vector<std::string> EditableFieldNames();
 
 // Opens the vehicle as the window's Open command would, then fixes or sets and saves as
 // its commands would, and reports what the window would show afterwards.
