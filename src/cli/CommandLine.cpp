@@ -1,6 +1,8 @@
 #include "cli/CommandLine.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <stdexcept>
 #include <thread>
@@ -157,7 +159,8 @@ ExitStatus RunShow(const std::string& path, const CliStreams& io) {
     io.err << path << ": " << TerminalLines(ErrorBoxText(e.what())) << "\n";
     return ExitStatus::Failed;
   }
-  io.out << pair.DisplayText();
+  // The files' own CR LF become the line breaks of this system, as every other output.
+  io.out << TerminalLines(pair.DisplayText());
   io.out.flush();
   return ListFindings(pair).empty() ? ExitStatus::Ok : ExitStatus::OutOfRange;
 }
@@ -181,18 +184,24 @@ ExitStatus RunBatch(Action action, Options& o, std::vector<Assignment> assignmen
   settings.outputIsTerminal = io.outIsTerminal;
 
   const bool json = o.json;
-  const bool all = o.all;
-  BatchRunner::Format format = [json, tree, all](const VehicleReport& r) -> std::string {
+  const bool quiet = o.quiet;
+  ReportStyle style;
+  style.all = o.all;
+  style.colour = io.outColour && !json;
+  BatchRunner::Format format = [json, tree, quiet, style](const VehicleReport& r) -> std::string {
+    if (quiet && !r.Noteworthy()) {
+      return {};
+    }
     if (json) {
       // Paths need not be UTF-8; such bytes are shown replaced rather than failing.
       return ReportJson(r).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
     }
-    return tree ? ReportLine(r, all) : ReportBlock(r);
+    return tree ? ReportLine(r, style) : ReportBlock(r, style);
   };
   BatchRunner::Work work = [&task](const std::string& path) { return RunVehicle(path, task); };
 
   for (const Assignment& a : task.assignments) {
-    if (a.field == FieldId::CarSizeZ) {
+    if (a.field == FieldId::CarSizeZ && !quiet) {
       io.err << kLengthWarning;
       break;
     }
@@ -216,7 +225,32 @@ struct SeparatorScope {
   }
 };
 
+// "; did you mean --json?" for the first unknown option of the command line.
+std::string OptionSuggestion(const Definitions& d) {
+  const CLI::App* command = d.Parsed();
+  if (command == nullptr) {
+    return {};
+  }
+  std::vector<std::string> names;
+  for (const CLI::Option* option : ListedOptions(*command)) {
+    for (const std::string& name : option->get_lnames()) {
+      names.push_back("--" + name);
+    }
+  }
+  for (const std::string& word : command->remaining()) {
+    if (word.size() > 2 && word.rfind("--", 0) == 0) {
+      return DidYouMean(word.substr(0, word.find('=')), names);
+    }
+  }
+  return {};
+}
+
 }  // namespace
+
+bool NoColourAsked() {
+  const char* value = std::getenv("NO_COLOR");
+  return value != nullptr && value[0] != '\0';
+}
 
 int RunCommandLine(const std::vector<std::string>& args, const CliStreams& io) {
   const std::unique_ptr<Definitions> d = MakeDefinitions();
@@ -228,6 +262,21 @@ int RunCommandLine(const std::vector<std::string>& args, const CliStreams& io) {
     io.err << "dravik-cli: " << message << "\n" << UsageLine(command ? *command : app) << "\n";
     return Code(ExitStatus::Usage);
   };
+
+  // A first word that is no option must be a command.
+  if (!args.empty() && !args[0].empty() && args[0][0] != '-') {
+    std::vector<std::string> names;
+    for (const CLI::App* command : d->Commands()) {
+      names.push_back(command->get_name());
+    }
+    if (std::find(names.begin(), names.end(), args[0]) == names.end()) {
+      std::string list;
+      for (const std::string& name : names) {
+        list += (list.empty() ? "" : ", ") + name;
+      }
+      return usageError(args[0] + " is not a command (" + list + ")" + DidYouMean(args[0], names));
+    }
+  }
 
   std::vector<const char*> argv{"dravik-cli"};
   for (const std::string& a : args) {
@@ -244,6 +293,8 @@ int RunCommandLine(const std::vector<std::string>& args, const CliStreams& io) {
   } catch (const CLI::CallForVersion& e) {
     io.out << e.what() << "\n";
     return Code(ExitStatus::Ok);
+  } catch (const CLI::ExtrasError& e) {
+    return usageError(e.what() + OptionSuggestion(*d));
   } catch (const CLI::ParseError& e) {
     return usageError(e.what());
   }

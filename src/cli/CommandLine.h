@@ -12,7 +12,12 @@ struct CliStreams {
   std::ostream& err;
   bool errIsTerminal = false;
   bool outIsTerminal = false;
+  // Standard output shows colours: a terminal that can, and NO_COLOR is not set.
+  bool outColour = false;
 };
+
+// True when the NO_COLOR environment variable asks for no colour (set and not empty).
+bool NoColourAsked();
 
 // Runs dravik-cli with the arguments after the program's name; returns the exit status
 // (ExitStatus.h) as the number the process ends with.

@@ -27,7 +27,12 @@ void AddSeparator(CLI::App* command, Options& o) {
 
 void AddBatch(CLI::App* command, Options& o) {
   command->add_flag("--json", o.json, "One JSON object per vehicle, one per line");
-  command->add_flag("--all", o.all, "For folders: a line for every vehicle, not only for findings");
+  CLI::Option* all = command->add_flag(
+      "--all", o.all, "For folders: a line for every vehicle, not only for findings");
+  command
+      ->add_flag("-q,--quiet", o.quiet,
+                 "Print only the vehicles with findings or errors, and the summary")
+      ->excludes(all);
   command
       ->add_option("-j,--jobs", o.jobs,
                    "Vehicles worked on at once, 1 to 4096 (default: the machine's cores)")

@@ -13,6 +13,7 @@ struct Options {
   bool json = false;
   bool all = false;
   bool yes = false;
+  bool quiet = false;
   int jobs = 0;
   std::string separator;
   std::vector<std::string> operands;

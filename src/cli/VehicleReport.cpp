@@ -9,23 +9,20 @@ namespace {
 
 using F = FieldId;
 
-std::string OneLine(const std::string& message) {
-  std::string text = TerminalLines(message);
-  std::replace(text.begin(), text.end(), '\n', ' ');
-  return text;
+// The colours of the terminal: red for values out of range and for findings, yellow on
+// red for text that is not a number (as the window marks them), bold red for failures.
+constexpr const char* kRed = "\x1b[31m";
+constexpr const char* kYellowOnRed = "\x1b[33;41m";
+constexpr const char* kBoldRed = "\x1b[1;31m";
+constexpr const char* kPlain = "\x1b[0m";
+
+std::string Painted(const std::string& text, const char* colour, const ReportStyle& style) {
+  return style.colour ? colour + text + kPlain : text;
 }
 
-// Indents every line after the first, so a message of two lines stays in its block.
-std::string Indented(const std::string& message, const std::string& indent) {
-  std::string out;
-  for (char c : TerminalLines(message)) {
-    out += c;
-    if (c == '\n') {
-      out += indent;
-    }
-  }
-  return out;
-}
+// What the report says in place of an error, which standard error shows.
+constexpr const char* kUnreadable = "unreadable";
+constexpr const char* kNotSet = "not set";
 
 struct Group {
   const char* caption;
@@ -53,16 +50,25 @@ void Pad(std::string& line, std::size_t width) {
   }
 }
 
-std::string Cell(const VehicleReport::FieldState& f) {
+std::string Cell(const VehicleReport::FieldState& f, const ReportStyle& style) {
   switch (f.mark) {
     case Mark::Normal:
       return f.text;
     case Mark::OutOfRange:
-      return f.text + " *";
+      return Painted(f.text + " *", kRed, style);
     case Mark::NotANumber:
-      return f.text + " !";
+      return Painted(f.text + " !", kYellowOnRed, style);
   }
   return f.text;
+}
+
+// Pads to a column by the text's width on the screen: colour sequences take none.
+void PadShown(std::string& line, std::size_t width, std::size_t hidden) {
+  if (line.size() < width + hidden) {
+    line.append(width + hidden - line.size(), ' ');
+  } else {
+    line += ' ';
+  }
 }
 
 std::string SavedText(const VehicleReport& r) {
@@ -155,14 +161,11 @@ nlohmann::ordered_json ReportJson(const VehicleReport& r) {
   return j;
 }
 
-std::string ReportBlock(const VehicleReport& r) {
+std::string ReportBlock(const VehicleReport& r, const ReportStyle& style) {
   std::string out = r.path + "\n";
   if (r.error) {
-    out += "  error: " + Indented(*r.error, "         ") + "\n";
+    out += "  " + Painted(kUnreadable, kBoldRed, style) + "\n";
     return out;
-  }
-  if (r.usageError) {
-    out += "  error: " + *r.usageError + "\n";
   }
   out += "  shape: " + r.shape + "\n";
   std::string head = "  ";
@@ -180,10 +183,13 @@ std::string ReportBlock(const VehicleReport& r) {
     if (!r.fields[x].enabled) {
       line += "(none in the file)";
     } else {
+      std::size_t hidden = 0;  // bytes of colour sequences on the line
       for (int a = 0; a < 3; ++a) {
-        line += Cell(r.fields[x + a]);
+        const std::string cell = Cell(r.fields[x + a], style);
+        hidden += cell.size() - Cell(r.fields[x + a], {}).size();
+        line += cell;
         if (a < 2) {
-          Pad(line, kCaptionWidth + (a + 1) * kValueWidth);
+          PadShown(line, kCaptionWidth + (a + 1) * kValueWidth, hidden);
         }
       }
     }
@@ -192,7 +198,7 @@ std::string ReportBlock(const VehicleReport& r) {
   if (!r.findings.empty()) {
     out += "  findings (* out of range, ! not a number):\n";
     for (const Finding& f : r.findings) {
-      out += "    " + f.text + "\n";
+      out += "    " + Painted(f.text, kRed, style) + "\n";
     }
   }
   if (r.fixTried) {
@@ -200,21 +206,23 @@ std::string ReportBlock(const VehicleReport& r) {
   }
   if (r.writes) {
     std::string saved = SavedText(r);
-    if (saved.empty()) {
-      saved = r.saveFailed ? "not saved" : "nothing to save";
+    if (saved.empty() && r.usageError) {
+      saved = Painted(kNotSet, kBoldRed, style);
+    } else if (saved.empty()) {
+      saved = r.saveFailed ? Painted("not saved", kBoldRed, style) : "nothing to save";
     }
     out += "  " + saved + "\n";
   }
   return out;
 }
 
-std::string ReportLine(const VehicleReport& r, bool all) {
+std::string ReportLine(const VehicleReport& r, const ReportStyle& style) {
   std::vector<std::string> parts;
   if (r.error) {
-    parts.push_back("error: " + OneLine(*r.error));
+    parts.push_back(Painted(kUnreadable, kBoldRed, style));
   } else {
     if (r.usageError) {
-      parts.push_back("error: " + *r.usageError);
+      parts.push_back(Painted(kNotSet, kBoldRed, style));
     }
     if (r.fixed) {
       parts.push_back("fixed");
@@ -222,15 +230,15 @@ std::string ReportLine(const VehicleReport& r, bool all) {
     if (const std::string saved = SavedText(r); !saved.empty()) {
       parts.push_back(saved);
     }
-    if (r.saveFailed) {
-      parts.push_back("not saved");
+    if (r.saveFailed && !r.usageError) {
+      parts.push_back(Painted("not saved", kBoldRed, style));
     }
     for (const Finding& f : r.findings) {
-      parts.push_back(f.text);
+      parts.push_back(Painted(f.text, kRed, style));
     }
   }
   if (parts.empty()) {
-    if (!all) {
+    if (!style.all) {
       return {};
     }
     parts.push_back("ok");

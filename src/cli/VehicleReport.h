@@ -56,6 +56,8 @@ struct VehicleReport {
 
   bool Read() const { return !error.has_value(); }
   bool OutOfRange() const { return !findings.empty(); }
+  // Worth a line under -q: a finding, or an error of any kind.
+  bool Noteworthy() const { return OutOfRange() || !Read() || saveFailed || usageError; }
 };
 
 // Copies the pair's names, fields, marks, lines and flags.
@@ -70,12 +72,21 @@ const char* MarkName(Mark mark);
 // The object of --json, in a fixed key order.
 nlohmann::ordered_json ReportJson(const VehicleReport& report);
 
+// How the readable reports are written.
+struct ReportStyle {
+  // Colours for marks, findings and failures (a terminal that shows them).
+  bool colour = false;
+  // A line for every vehicle of a folder, not only for those with something to say.
+  bool all = false;
+};
+
 // The readable block of one vehicle: names, the values in their groups with their marks,
-// the findings, and what was fixed and saved.
-std::string ReportBlock(const VehicleReport& report);
+// the findings, and what was fixed and saved. Errors go to standard error; the block
+// says only that the vehicle was unreadable or not set.
+std::string ReportBlock(const VehicleReport& report, const ReportStyle& style = {});
 
 // The readable line of one vehicle in a folder run; empty when there is nothing to say
-// and `all` is false.
-std::string ReportLine(const VehicleReport& report, bool all);
+// and `style.all` is false.
+std::string ReportLine(const VehicleReport& report, const ReportStyle& style = {});
 
 }  // namespace dravik

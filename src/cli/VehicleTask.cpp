@@ -121,6 +121,8 @@ VehicleReport RunVehicle(const std::string& path, const TaskOptions& options) {
     pair.Open(path);
   } catch (const std::exception& e) {
     error = ErrorBoxText(e.what());
+    // Every error goes to standard error; the report on standard output names it only.
+    prompts.ShowError(*error);
   }
 
   Outcome outcome;

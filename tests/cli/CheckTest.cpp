@@ -203,9 +203,12 @@ TEST_F(CheckTest, ReadableBlockShowsTheGroupsMarksFindingsAndErrors) {
       "    ITX 3.5 is greater than CarSizeX 3.2\n" +
       bad +
       "\n"
-      "  error: Invalid numbers in size or bounding box.\n"
-      "         Feet and inches must be manually converted to meters.\n";
+      "  unreadable\n";
   EXPECT_EQ(r.out, expected);
+  // The error itself goes to standard error, as every error does.
+  EXPECT_EQ(r.err, bad +
+                       ": Invalid numbers in size or bounding box.\n"
+                       "Feet and inches must be manually converted to meters.\n");
 }
 
 TEST_F(CheckTest, DecimalSeparatorOptionReplacesTheLocales) {
@@ -253,15 +256,24 @@ TEST_F(CheckTest, CheckWritesNothing) {
   EXPECT_FALSE(dir.Exists("Dravik_Sample.eng.bak"));
 }
 
+// The files' CR LF become "\n", which the standard output writes as this system's line
+// break.
+std::string SystemLines(std::string text) {
+  for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at)) {
+    text.replace(at, 2, "\n");
+  }
+  return text;
+}
+
 TEST_F(CheckTest, ShowPrintsBothFilesAsTheDisplayShowsThemInUtf8) {
   CarRecords records;
   records.extra = "\t# Caf\xC3\xA9 car, comment kept\r\n";
   const std::string car = WriteVehicle("a.eng", records);
   const CliResult r = Cli({"show", car});
   EXPECT_EQ(r.status, 0);
-  const std::string rule = "\r\n****----****----****----****----****----****----****----****\r\n";
-  EXPECT_EQ(r.out,
-            dir.Path("a.sd") + rule + BoxText() + rule + car + rule + CarText(records) + rule);
+  const std::string rule = "\n****----****----****----****----****----****----****----****\n";
+  EXPECT_EQ(r.out, dir.Path("a.sd") + rule + SystemLines(BoxText()) + rule + car + rule +
+                       SystemLines(CarText(records)) + rule);
 }
 
 TEST_F(CheckTest, ShowTurnsEightBitTextIntoUtf8) {

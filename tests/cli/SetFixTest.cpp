@@ -147,8 +147,8 @@ TEST_F(SetFixTest, CentreOfGravityOfAFileWithoutThatRecordIsAUsageError) {
   const std::string before = dir.Read("one/a.eng");
   const CliResult single = Cli({"set", "COGY=1", without});
   EXPECT_EQ(single.status, 64);
-  EXPECT_NE(single.out.find("COGY: the file has no CentreOfGravity record"), std::string::npos)
-      << single.out;
+  EXPECT_EQ(single.err, without + ": COGY: the file has no CentreOfGravity record\n");
+  EXPECT_NE(single.out.find("\n  not set\n"), std::string::npos) << single.out;
   EXPECT_EQ(dir.Read("one/a.eng"), before);
 
   // In a folder the other vehicles are still set.

@@ -207,11 +207,12 @@ TEST_F(TreeTest, ReadableOutputHasALinePerVehicleWithNewsAndASummary) {
   const CliResult r = Cli({"check", "--decimal-separator", ".", t});
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.out, Walked(t, "b/wide.eng") + ": ITX 3.5 is greater than CarSizeX 3.2\n" +
-                       Walked(t, "c/bad.eng") +
-                       ": error: Invalid numbers in size or bounding box. Feet and inches "
-                       "must be manually converted to meters.\n"
+                       Walked(t, "c/bad.eng") + ": unreadable\n" +
                        "3 vehicles: 2 read, 1 out of range, 1 unreadable, 0 fixed, 0 saved\n");
-  EXPECT_EQ(r.err, "");
+  // The error itself goes to standard error, as every error does.
+  EXPECT_EQ(r.err, Walked(t, "c/bad.eng") +
+                       ": Invalid numbers in size or bounding box.\nFeet and inches must be "
+                       "manually converted to meters.\n");
 
   const CliResult all = Cli({"check", "--all", t});
   EXPECT_EQ(
