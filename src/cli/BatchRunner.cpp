@@ -23,6 +23,8 @@ struct Outcome {
   bool outOfRange = false;
   bool fixed = false;
   bool saved = false;
+  bool wouldChange = false;
+  bool restored = false;
   ExitStatus status = ExitStatus::Ok;
 };
 
@@ -43,6 +45,8 @@ Outcome Process(const WalkItem& item, const BatchRunner::Work& work,
     o.outOfRange = r.Read() && r.OutOfRange();
     o.fixed = r.fixed;
     o.saved = r.savedCar || r.savedShape;
+    o.wouldChange = !r.changes.empty();
+    o.restored = !r.restored.empty();
     o.status = StatusOf(r);
   } catch (const std::exception& e) {
     // The pair's own failures are reported in the report; this is something worse.
@@ -97,6 +101,8 @@ class Printer {
       totals.outOfRange += o.outOfRange ? 1 : 0;
       totals.fixed += o.fixed ? 1 : 0;
       totals.saved += o.saved ? 1 : 0;
+      totals.wouldChange += o.wouldChange ? 1 : 0;
+      totals.restored += o.restored ? 1 : 0;
     } else {
       ++totals.unreadablePlaces;
     }

@@ -31,6 +31,8 @@ struct RunTotals {
   std::size_t unreadable = 0;  // vehicles whose read failed
   std::size_t fixed = 0;
   std::size_t saved = 0;
+  std::size_t wouldChange = 0;         // dry runs: vehicles with a field that would change
+  std::size_t restored = 0;            // restore: vehicles with files put back
   std::size_t unreadablePlaces = 0;    // folders and entries that could not be looked at
   ExitStatus status = ExitStatus::Ok;  // the worst of all vehicles
 };

@@ -137,11 +137,27 @@ std::vector<Assignment> TakeAssignments(std::vector<std::string>& words) {
   return assignments;
 }
 
-std::string SummaryLine(const RunTotals& t) {
+std::string SummaryLine(const RunTotals& t, bool dryRun) {
   std::string line = std::to_string(t.vehicles) + (t.vehicles == 1 ? " vehicle: " : " vehicles: ");
   line += std::to_string(t.read) + " read, " + std::to_string(t.outOfRange) + " out of range, " +
           std::to_string(t.unreadable) + " unreadable, " + std::to_string(t.fixed) + " fixed, " +
           std::to_string(t.saved) + " saved";
+  if (t.unreadablePlaces > 0) {
+    line += "; " + std::to_string(t.unreadablePlaces) +
+            (t.unreadablePlaces == 1 ? " folder or file" : " folders or files") +
+            " could not be read";
+  }
+  if (dryRun) {
+    line += "; dry run: " + std::to_string(t.wouldChange) + " would change, nothing was written";
+  }
+  return line + "\n";
+}
+
+std::string RestoreSummaryLine(const RunTotals& t) {
+  const std::size_t none = t.vehicles - t.restored - t.unreadable;
+  std::string line = std::to_string(t.vehicles) + (t.vehicles == 1 ? " vehicle: " : " vehicles: ");
+  line += std::to_string(t.restored) + " restored, " + std::to_string(none) +
+          " without a backup, " + std::to_string(t.unreadable) + " failed";
   if (t.unreadablePlaces > 0) {
     line += "; " + std::to_string(t.unreadablePlaces) +
             (t.unreadablePlaces == 1 ? " folder or file" : " folders or files") +
@@ -170,6 +186,7 @@ ExitStatus RunBatch(Action action, Options& o, std::vector<Assignment> assignmen
   TaskOptions task;
   task.action = action;
   task.yes = o.yes;
+  task.dryRun = o.dryRun;
   task.assignments = std::move(assignments);
 
   bool tree = false;
@@ -189,7 +206,7 @@ ExitStatus RunBatch(Action action, Options& o, std::vector<Assignment> assignmen
   style.all = o.all;
   style.colour = io.outColour && !json;
   BatchRunner::Format format = [json, tree, quiet, style](const VehicleReport& r) -> std::string {
-    if (quiet && !r.Noteworthy()) {
+    if (quiet && (r.restoreTried ? r.NothingRestored() && r.Read() : !r.Noteworthy())) {
       return {};
     }
     if (json) {
@@ -209,7 +226,8 @@ ExitStatus RunBatch(Action action, Options& o, std::vector<Assignment> assignmen
   BatchRunner runner(settings, io.out, io.err);
   const RunTotals totals = runner.Run(o.operands, work, format);
   if (tree && !json) {
-    io.out << SummaryLine(totals);
+    io.out << (action == Action::Restore ? RestoreSummaryLine(totals)
+                                         : SummaryLine(totals, o.dryRun));
   }
   io.out.flush();
   return totals.status;
@@ -300,7 +318,9 @@ int RunCommandLine(const std::vector<std::string>& args, const CliStreams& io) {
   }
 
   SeparatorScope scope;
-  if (app.get_subcommands().front()->count("--decimal-separator") > 0) {
+  const CLI::Option* separator =
+      app.get_subcommands().front()->get_option_no_throw("--decimal-separator");
+  if (separator != nullptr && separator->count() > 0) {
     if (o.separator.size() != 1) {
       return usageError("--decimal-separator takes one character");
     }
@@ -321,6 +341,9 @@ int RunCommandLine(const std::vector<std::string>& args, const CliStreams& io) {
     }
     if (d->fix->parsed()) {
       return Code(RunBatch(Action::Fix, o, {}, io));
+    }
+    if (d->restore->parsed()) {
+      return Code(RunBatch(Action::Restore, o, {}, io));
     }
     std::vector<Assignment> assignments = TakeAssignments(o.operands);
     return Code(RunBatch(Action::Set, o, std::move(assignments), io));

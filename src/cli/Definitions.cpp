@@ -41,12 +41,23 @@ void AddBatch(CLI::App* command, Options& o) {
   AddSeparator(command, o);
 }
 
-void AddYes(CLI::App* command, Options& o) {
+// The options of the commands that save.
+void AddSaving(CLI::App* command, Options& o) {
   command->add_flag("--yes", o.yes, "Answer Yes to the question before saving out-of-range values");
+  command->add_flag("-n,--dry-run", o.dryRun,
+                    "Print the old and new value of every field that would change; write nothing");
 }
 
 std::string ExitStatusFooter() {
-  std::string text = "Exit status:";
+  std::string text = "Environment:";
+  std::size_t start = 0;
+  const std::string environment = kEnvironmentText;
+  while (start < environment.size()) {
+    const std::size_t end = std::min(environment.find('\n', start), environment.size());
+    text += "\n  " + environment.substr(start, end - start);
+    start = end + 1;
+  }
+  text += "\n\nExit status:";
   for (const ExitStatusMeaning& m : kExitStatusMeanings) {
     std::string code = std::to_string(Code(m.status));
     code.resize(4, ' ');
@@ -66,6 +77,10 @@ std::string FieldsFooter() {
 }
 
 }  // namespace
+
+std::string ClosingSections() {
+  return ExitStatusFooter();
+}
 
 CLI::App* Definitions::Parsed() const {
   for (CLI::App* command : Commands()) {
@@ -98,16 +113,28 @@ std::unique_ptr<Definitions> MakeDefinitions() {
 
   d->set = app.add_subcommand("set", "Enter values into fields and save");
   d->set->footer(FieldsFooter() + "\n\n" + ExitStatusFooter());
-  AddYes(d->set, o);
+  AddSaving(d->set, o);
   AddBatch(d->set, o);
   d->set->add_option("FIELD=TEXT... PATH", o.operands, "Fields to set, then files or folders")
       ->required()
       ->type_name("");
 
   d->fix = app.add_subcommand("fix", "Run Fix on each vehicle and save what it changed");
-  AddYes(d->fix, o);
+  AddSaving(d->fix, o);
   AddBatch(d->fix, o);
   d->fix->add_option("PATH", o.operands, "Engine or wagon files, or folders")
+      ->required()
+      ->type_name("");
+
+  d->restore = app.add_subcommand(
+      "restore",
+      "Put back the newest backup of each vehicle's files, keeping the present version as a "
+      "backup in turn");
+  d->restore->add_flag("--json", o.json, "One JSON object per vehicle, one per line");
+  d->restore->add_flag(
+      "-q,--quiet", o.quiet,
+      "Print only the vehicles whose files were put back or failed, and the summary");
+  d->restore->add_option("PATH", o.operands, "Engine or wagon files, or folders")
       ->required()
       ->type_name("");
   return d;

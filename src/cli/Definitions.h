@@ -14,6 +14,7 @@ struct Options {
   bool all = false;
   bool yes = false;
   bool quiet = false;
+  bool dryRun = false;
   int jobs = 0;
   std::string separator;
   std::vector<std::string> operands;
@@ -32,14 +33,25 @@ struct Definitions {
   CLI::App* show = nullptr;
   CLI::App* set = nullptr;
   CLI::App* fix = nullptr;
+  CLI::App* restore = nullptr;
 
   // The commands, in the order of the help.
-  std::vector<CLI::App*> Commands() const { return {check, show, set, fix}; }
+  std::vector<CLI::App*> Commands() const { return {check, show, set, fix, restore}; }
   // The command that was parsed; nullptr before parsing or when none was.
   CLI::App* Parsed() const;
 };
 
 std::unique_ptr<Definitions> MakeDefinitions();
+
+// The environment the program reads, as the help and the manual page tell it.
+inline constexpr const char* kEnvironmentText =
+    "NO_COLOR  when set and not empty, no colours (they show only when the standard output "
+    "is a terminal)\n"
+    "LANG, LC_ALL, LC_NUMERIC  the locale, whose decimal separator the fields show and "
+    "take (--decimal-separator replaces it)";
+
+// The help's closing sections: the environment and the exit statuses.
+std::string ClosingSections();
 
 // "usage: dravik-cli check [--json] ... PATH...", built from the command's options; for
 // the program itself, the list of its commands.

@@ -133,6 +133,17 @@ ExitStatus StatusOf(const VehicleReport& r) {
 nlohmann::ordered_json ReportJson(const VehicleReport& r) {
   using Json = nlohmann::ordered_json;
   Json j;
+  if (r.restoreTried) {
+    j["car"] = r.car;
+    j["shape"] = r.shape;
+    j["error"] = r.error ? Json(*r.error) : Json(nullptr);
+    Json restored = Json::array();
+    for (const RestoreStep& step : r.restored) {
+      restored.push_back({{"file", step.path}, {"from", step.backup}, {"keptAs", step.keepAs}});
+    }
+    j["restored"] = std::move(restored);
+    return j;
+  }
   j["car"] = r.car;
   j["shape"] = r.shape;
   j["error"] = r.error ? Json(*r.error) : Json(nullptr);
@@ -158,10 +169,31 @@ nlohmann::ordered_json ReportJson(const VehicleReport& r) {
   if (r.writes) {
     j["saved"] = {{"car", r.savedCar}, {"shape", r.savedShape}};
   }
+  if (r.dryRun) {
+    Json changes = Json::array();
+    for (const VehicleReport::Change& c : r.changes) {
+      changes.push_back({{"field", FieldName(c.field)}, {"old", c.before}, {"new", c.after}});
+    }
+    j["changes"] = std::move(changes);
+  }
   return j;
 }
 
+std::string RestoreLines(const VehicleReport& r, const ReportStyle& style) {
+  if (r.error) {
+    return r.path + ": " + Painted("not restored", kBoldRed, style) + "\n";
+  }
+  std::string text = r.restoreText;
+  for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at)) {
+    text.replace(at, 2, "\n" + r.path + ": ");
+  }
+  return r.path + ": " + text + "\n";
+}
+
 std::string ReportBlock(const VehicleReport& r, const ReportStyle& style) {
+  if (r.restoreTried) {
+    return RestoreLines(r, style);
+  }
   std::string out = r.path + "\n";
   if (r.error) {
     out += "  " + Painted(kUnreadable, kBoldRed, style) + "\n";
@@ -204,6 +236,19 @@ std::string ReportBlock(const VehicleReport& r, const ReportStyle& style) {
   if (r.fixTried) {
     out += std::string("  fixed: ") + (r.fixed ? "yes" : "no") + "\n";
   }
+  if (r.dryRun) {
+    if (!r.changes.empty()) {
+      out += "  would change:\n";
+      for (const VehicleReport::Change& c : r.changes) {
+        std::string line = std::string("    ") + FieldName(c.field);
+        Pad(line, kCaptionWidth);
+        out += line + c.before + " -> " + c.after + "\n";
+      }
+    }
+    out += std::string("  dry run: ") +
+           (r.changes.empty() ? "nothing would change" : "nothing written") + "\n";
+    return out;
+  }
   if (r.writes) {
     std::string saved = SavedText(r);
     if (saved.empty() && r.usageError) {
@@ -217,6 +262,9 @@ std::string ReportBlock(const VehicleReport& r, const ReportStyle& style) {
 }
 
 std::string ReportLine(const VehicleReport& r, const ReportStyle& style) {
+  if (r.restoreTried) {
+    return RestoreLines(r, style);
+  }
   std::vector<std::string> parts;
   if (r.error) {
     parts.push_back(Painted(kUnreadable, kBoldRed, style));
@@ -229,6 +277,15 @@ std::string ReportLine(const VehicleReport& r, const ReportStyle& style) {
     }
     if (const std::string saved = SavedText(r); !saved.empty()) {
       parts.push_back(saved);
+    }
+    if (!r.changes.empty()) {
+      std::string changes = "would change ";
+      for (std::size_t i = 0; i < r.changes.size(); ++i) {
+        const VehicleReport::Change& c = r.changes[i];
+        changes += (i > 0 ? ", " : "") + std::string(FieldName(c.field)) + " " + c.before + " -> " +
+                   c.after;
+      }
+      parts.push_back(changes);
     }
     if (r.saveFailed && !r.usageError) {
       parts.push_back(Painted("not saved", kBoldRed, style));

@@ -11,6 +11,7 @@
 #include "vehicle/FieldModel.h"
 #include "vehicle/FilePair.h"
 #include "vehicle/Findings.h"
+#include "vehicle/Restore.h"
 
 namespace dravik {
 
@@ -51,6 +52,20 @@ struct VehicleReport {
   // A centre-of-gravity field was named but the file has no such record.
   std::optional<std::string> usageError;
 
+  // A dry run of fix or set: nothing was saved; the fields that would change.
+  struct Change {
+    FieldId field;
+    std::string before;
+    std::string after;
+  };
+  bool dryRun = false;
+  std::vector<Change> changes;
+
+  // Set by restore: the files put back, and what was or would have been done in words.
+  bool restoreTried = false;
+  std::vector<RestoreStep> restored;
+  std::string restoreText;
+
   // Questions and errors for standard error, one line each.
   std::string messages;
 
@@ -58,6 +73,8 @@ struct VehicleReport {
   bool OutOfRange() const { return !findings.empty(); }
   // Worth a line under -q: a finding, or an error of any kind.
   bool Noteworthy() const { return OutOfRange() || !Read() || saveFailed || usageError; }
+  // Restore found nothing to put back.
+  bool NothingRestored() const { return restoreTried && restored.empty(); }
 };
 
 // Copies the pair's names, fields, marks, lines and flags.

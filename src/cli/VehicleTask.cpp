@@ -1,8 +1,10 @@
 #include "cli/VehicleTask.h"
 
+#include <array>
 #include <exception>
 
 #include "cli/CliPrompts.h"
+#include "vehicle/Restore.h"
 
 namespace dravik {
 namespace {
@@ -80,7 +82,7 @@ struct Outcome {
   std::optional<std::string> usageError;
 };
 
-Outcome Fix(FilePair& pair, Prompts& prompts) {
+Outcome Fix(FilePair& pair, Prompts& prompts, bool save) {
   Outcome o;
   if (pair.Commands.Enabled(Command::FixCarSizeButton)) {
     try {
@@ -90,11 +92,14 @@ Outcome Fix(FilePair& pair, Prompts& prompts) {
     }
     o.fixed = pair.CarChanged || pair.BoxChanged;
   }
-  o.saved = Save(pair, prompts);
+  if (save) {
+    o.saved = Save(pair, prompts);
+  }
   return o;
 }
 
-Outcome Set(FilePair& pair, Prompts& prompts, const std::vector<Assignment>& assignments) {
+Outcome Set(FilePair& pair, Prompts& prompts, const std::vector<Assignment>& assignments,
+            bool save) {
   Outcome o;
   // The window disables the centre-of-gravity fields of a file without that record.
   for (const Assignment& a : assignments) {
@@ -107,13 +112,51 @@ Outcome Set(FilePair& pair, Prompts& prompts, const std::vector<Assignment>& ass
   for (const Assignment& a : assignments) {
     Enter(pair, a, prompts);
   }
-  o.saved = Save(pair, prompts);
+  if (save) {
+    o.saved = Save(pair, prompts);
+  }
   return o;
 }
 
 }  // namespace
 
+namespace {
+
+// Puts back the newest backups of the vehicle's files. The pair is opened only to learn
+// the names of its files: a restore is most wanted when the present files cannot be read.
+VehicleReport Restore(const std::string& path, const TaskOptions& options) {
+  CliPrompts prompts(path, options.yes);
+  FilePair pair(prompts);
+  try {
+    pair.Open(path);
+  } catch (const std::exception&) {
+    // The names found before the failure are all a restore needs.
+  }
+  VehicleReport report;
+  report.path = path;
+  report.car = pair.CarFileName;
+  report.shape = pair.ShapeFileName;
+  report.restoreTried = true;
+  const RestorePlan plan = PlanRestore(pair.CarFileName, pair.ShapeFileName);
+  report.restoreText =
+      plan.steps.empty() ? NoBackupText(pair.CarFileName, pair.ShapeFileName) : RestoreText(plan);
+  try {
+    CarryOut(plan);
+    report.restored = plan.steps;
+  } catch (const std::exception& e) {
+    report.error = ErrorBoxText(e.what());
+    prompts.ShowError(*report.error);
+  }
+  report.messages = prompts.TakeMessages();
+  return report;
+}
+
+}  // namespace
+
 VehicleReport RunVehicle(const std::string& path, const TaskOptions& options) {
+  if (options.action == Action::Restore) {
+    return Restore(path, options);
+  }
   CliPrompts prompts(path, options.yes);
   FilePair pair(prompts);
   std::optional<std::string> error;
@@ -125,11 +168,18 @@ VehicleReport RunVehicle(const std::string& path, const TaskOptions& options) {
     prompts.ShowError(*error);
   }
 
+  // The texts as read, to tell a dry run's changes.
+  std::array<std::string, kFieldCount> before;
+  for (int i = 0; i < kFieldCount; ++i) {
+    before[i] = pair.Field(static_cast<FieldId>(i)).Text();
+  }
+
   Outcome outcome;
+  const bool save = !options.dryRun;
   if (!error && options.action == Action::Fix) {
-    outcome = Fix(pair, prompts);
+    outcome = Fix(pair, prompts, save);
   } else if (!error && options.action == Action::Set) {
-    outcome = Set(pair, prompts, options.assignments);
+    outcome = Set(pair, prompts, options.assignments, save);
   }
 
   VehicleReport report = CaptureReport(pair, path);
@@ -141,6 +191,15 @@ VehicleReport RunVehicle(const std::string& path, const TaskOptions& options) {
   report.savedShape = outcome.saved.shape;
   report.saveFailed = outcome.saved.failed;
   report.usageError = std::move(outcome.usageError);
+  report.dryRun = options.dryRun && options.action != Action::Check;
+  if (report.dryRun && !error) {
+    for (int i = 0; i < kFieldCount; ++i) {
+      const FieldId id = static_cast<FieldId>(i);
+      if (IsEditableField(id) && report.fields[i].text != before[i]) {
+        report.changes.push_back({id, before[i], report.fields[i].text});
+      }
+    }
+  }
   report.messages = prompts.TakeMessages();
   return report;
 }

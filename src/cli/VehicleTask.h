@@ -9,7 +9,7 @@
 namespace dravik {
 
 // What the command line does with each vehicle.
-enum class Action { Check, Fix, Set };
+enum class Action { Check, Fix, Set, Restore };
 
 // One FIELD=TEXT of set.
 struct Assignment {
@@ -21,6 +21,8 @@ struct TaskOptions {
   Action action = Action::Check;
   // The answer to every question.
   bool yes = false;
+  // Fix or set in memory only: report what would change, write nothing.
+  bool dryRun = false;
   std::vector<Assignment> assignments;
 };
 

@@ -32,6 +32,7 @@
 #include "ui/FloatEdit.h"
 #include "ui/WarnSizeZ.h"
 #include "vehicle/Errors.h"
+#include "vehicle/Restore.h"
 
 namespace dravik {
 
@@ -357,8 +358,15 @@ void TMainForm::BuildMenu() {
   addMenu("FileMenu", "&File",
           {{"FileOpenItem", "&Open...", "Open an existing file", &TMainForm::FileOpen},
            {"FileSaveItem", "&Save", "Save current file", &TMainForm::FileSave},
+           {"FileRestoreItem", "&Restore backup...", "Put back the newest backup of the open files",
+            &TMainForm::RestoreBackup},
            {"N1", "", "", nullptr},
            {"FileExitItem", "E&xit", "Exit this application", &TMainForm::FileExit}});
+  // A restore needs an open pair.
+  QMenu* file = bar->findChild<QMenu*>(QStringLiteral("FileMenu"));
+  connect(file, &QMenu::aboutToShow, this, [this, file] {
+    file->findChild<QAction*>(QStringLiteral("FileRestoreItem"))->setEnabled(pair_.Loaded);
+  });
   addMenu("EditMenu", "&Edit",
           {{"EditUndoItem", "&Undo", "Undo ALL the changes", &TMainForm::EditUndo},
            {"N2", "", "", nullptr},
@@ -472,6 +480,10 @@ void TMainForm::FileOpen() {
 
 void TMainForm::FileSave() {
   Run([this] { pair_.FileSave(); });
+}
+
+void TMainForm::RestoreBackup() {
+  Run([this] { RestoreBackupClick(pair_); });
 }
 
 void TMainForm::EditUndo() {

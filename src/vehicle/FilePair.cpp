@@ -45,6 +45,10 @@ std::string ListTextUtf8(const TUnicodeStrings& list) {
 const char* const kFileRule =
     "\r\n****----****----****----****----****----****----****----****\r\n";
 
+std::string BackupSuffixOf(std::int32_t counter) {
+  return counter == 0 ? ".bak" : NumberedSuffix(counter);
+}
+
 const char* FieldName(FieldId id) {
   return kFieldNames[static_cast<int>(id)];
 }

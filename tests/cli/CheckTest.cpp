@@ -316,8 +316,8 @@ TEST_P(UsageErrors, Give64AndOneUsageLine) {
 }
 
 const UsageCase kUsageCases[] = {
-    {"NoCommand", {}, "usage: dravik-cli {check|show|set|fix}"},
-    {"UnknownCommand", {"verify", "FILE"}, "usage: dravik-cli {check|show|set|fix}"},
+    {"NoCommand", {}, "usage: dravik-cli {check|show|set|fix|restore}"},
+    {"UnknownCommand", {"verify", "FILE"}, "usage: dravik-cli {check|show|set|fix|restore}"},
     {"CheckWithoutFile", {"check"}, "usage: dravik-cli check "},
     {"UnknownOption", {"check", "--fast", "FILE"}, "usage: dravik-cli check "},
     {"NoJobs", {"check", "--jobs", "0", "FILE"}, "usage: dravik-cli check "},
