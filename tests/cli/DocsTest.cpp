@@ -130,6 +130,40 @@ const CompletionCase kCompletionCases[] = {
 INSTANTIATE_TEST_SUITE_P(Docs, Completion, ::testing::ValuesIn(kCompletionCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Each line of the README's example block, run in order with the program, the sample
+// and the copy's folder of this build, ends with a status that means "done".
+TEST_F(DocsTest, TheReadMesExamplesRunAsWritten) {
+  const std::string readMe = ReadAll(DRAVIK_README);
+  const std::size_t intro = readMe.find("For example, from the project's folder");
+  ASSERT_NE(intro, std::string::npos);
+  const std::size_t start = readMe.find("```sh\n", intro) + 6;
+  const std::string block = readMe.substr(start, readMe.find("```", start) - start);
+  const auto replaced = [](std::string line, const std::string& from, const std::string& to) {
+    for (std::size_t at = line.find(from); at != std::string::npos; at = line.find(from, at)) {
+      line.replace(at, from.size(), to);
+      at += to.size();
+    }
+    return line;
+  };
+  int lines = 0;
+  std::size_t at = 0;
+  for (std::size_t end = block.find('\n'); end != std::string::npos; end = block.find('\n', at)) {
+    std::string line = block.substr(at, end - at);
+    at = end + 1;
+    line = replaced(line, "build/src/cli/dravik-cli", ShellQuote(DRAVIK_CLI));
+    line = replaced(line, "/tmp/sample", ShellQuote(dir.Path("sample")));
+    line = replaced(line, "examples/sample", ShellQuote(std::string(DRAVIK_EXAMPLES) + "/sample"));
+    int status = -1;
+    Shell(line, status);
+    // 1 is a finding: the sample is out of range until it is fixed.
+    EXPECT_TRUE(status == 0 || status == 1) << line << "\n" << outputs.Read("shell-err");
+    ++lines;
+  }
+  EXPECT_GE(lines, 5);
+  // The last line fixed the sample.
+  EXPECT_EQ(Program({"check", dir.Path("sample")}).status, 0);
+}
+
 TEST_F(DocsTest, InstallPutsTheProgramItsManualPageAndItsCompletionInPlace) {
   int status = -1;
   Shell(ShellQuote(DRAVIK_CMAKE) + " --install " + ShellQuote(DRAVIK_BUILD_DIR) + " --prefix " +

@@ -227,16 +227,22 @@ class UnholdableTexts : public SetFixTest, public ::testing::WithParamInterface<
 // A blank in a record's number is read by Open Rails as the end of the number, the rest
 // as the next value: such text must never reach a file.
 TEST_P(UnholdableTexts, AreAUsageErrorBeforeAnythingIsReadOrWritten) {
+  // Through the real program where a shell runs it, so the text arrives as argv holds it.
+#if defined(_WIN32)
+  const auto run = [this](const std::vector<std::string>& args) { return Cli(args); };
+#else
+  const auto run = [this](const std::vector<std::string>& args) { return Program(args); };
+#endif
   const std::string car = WriteInRange("a.eng");
   const std::string before = dir.Read("a.eng");
-  const CliResult r = Program({"set", "--yes", GetParam().assignment, car});
+  const CliResult r = run({"set", "--yes", GetParam().assignment, car});
   EXPECT_EQ(r.status, 64) << r.err;
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err.rfind(std::string("dravik-cli: ") + GetParam().message + "\n", 0), 0u) << r.err;
   EXPECT_EQ(dir.Read("a.eng"), before);
   EXPECT_FALSE(dir.Exists("a.eng.bak"));
   // Refused before any file is looked at: a missing one makes no difference.
-  EXPECT_EQ(Program({"set", GetParam().assignment, dir.Path("missing.eng")}).status, 64);
+  EXPECT_EQ(run({"set", GetParam().assignment, dir.Path("missing.eng")}).status, 64);
 }
 
 const UnholdableCase kUnholdableCases[] = {
