@@ -14,17 +14,13 @@
 #include "cli/Definitions.h"
 #include "cli/Suggestions.h"
 #include "cli/VehicleTask.h"
+#include "platform/Ascii.h"
 #include "platform/Locale.h"
+#include "vehicle/Errors.h"
 #include "vehicle/Prompts.h"
 
 namespace dravik {
 namespace {
-
-// The length warning the window shows whenever the car length is entered.
-constexpr const char* kLengthWarning =
-    "Length Warning: Do not change the length of the car unless you know what you are doing.  "
-    "This value will change how closely the cars are coupled.  It does not include the length "
-    "of the couplers and must be greater than or equal to the bounding box length.\n";
 
 class UsageError : public std::runtime_error {
  public:
@@ -95,7 +91,7 @@ FieldId FieldToSet(const std::string& name) {
     // Names are taken in any case: "carsizex" is CarSizeX.
     for (int i = 0; i < kFieldCount && !id; ++i) {
       const FieldId candidate = static_cast<FieldId>(i);
-      if (AsciiLower(FieldName(candidate)) == AsciiLower(name)) {
+      if (EqualsIgnoringAsciiCase(FieldName(candidate), name)) {
         id = candidate;
       }
     }
@@ -173,12 +169,15 @@ ExitStatus RunShow(const std::string& path, const CliStreams& io) {
     pair.Open(path);
   } catch (const std::exception& e) {
     io.err << path << ": " << TerminalLines(ErrorBoxText(e.what())) << "\n";
+    if (const std::string cause = CauseOf(e); !cause.empty()) {
+      io.err << "  cause: " << cause << "\n";
+    }
     return ExitStatus::Failed;
   }
   // The files' own CR LF become the line breaks of this system, as every other output.
   io.out << TerminalLines(pair.DisplayText());
   io.out.flush();
-  return ListFindings(pair).empty() ? ExitStatus::Ok : ExitStatus::OutOfRange;
+  return AnyMark(ListFindings(pair)) ? ExitStatus::OutOfRange : ExitStatus::Ok;
 }
 
 ExitStatus RunBatch(Action action, Options& o, std::vector<Assignment> assignments,
@@ -219,7 +218,7 @@ ExitStatus RunBatch(Action action, Options& o, std::vector<Assignment> assignmen
 
   for (const Assignment& a : task.assignments) {
     if (a.field == FieldId::CarSizeZ && !quiet) {
-      io.err << kLengthWarning;
+      io.err << "Length Warning: " << LengthWarningText() << "\n";
       break;
     }
   }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/Ascii.h"
+
 namespace dravik {
 namespace {
 
@@ -31,24 +33,22 @@ std::size_t Distance(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-std::string AsciiLower(std::string_view text) {
+std::string AsciiLowered(std::string_view text) {
   std::string out(text);
   for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') {
-      c = static_cast<char>(c - 'A' + 'a');
-    }
+    c = AsciiLower(c);
   }
   return out;
 }
 
 std::vector<std::string> CloseNames(std::string_view word, const std::vector<std::string>& names) {
-  const std::string lower = AsciiLower(word);
+  const std::string lower = AsciiLowered(word);
   // One slip in a short word, two in a longer one: more would suggest names at random.
   const std::size_t limit = std::clamp<std::size_t>(lower.size() / 3, 1, 2);
   std::size_t best = limit + 1;
   std::vector<std::string> closest;
   for (const std::string& name : names) {
-    const std::size_t d = Distance(lower, AsciiLower(name));
+    const std::size_t d = Distance(lower, AsciiLowered(name));
     if (d < best) {
       best = d;
       closest.clear();

@@ -7,7 +7,7 @@
 namespace dravik {
 
 // The letters with A-Z made lower case; other bytes as they are.
-std::string AsciiLower(std::string_view text);
+std::string AsciiLowered(std::string_view text);
 
 // The names closest to a word that names nothing, ignoring ASCII case: those a typing
 // slip or two away, all at the smallest distance; empty when none is that close.

@@ -30,6 +30,9 @@ struct VehicleReport {
   std::string shape;
   // The read's failure as the error box shows it.
   std::optional<std::string> error;
+  // Why the read failed, in words ("Loco.sd: no such file (WagonShape names Loco.s)");
+  // nullopt when nothing more is known.
+  std::optional<std::string> cause;
   std::array<FieldState, kFieldCount> fields;
   int sizeLine = -1;
   int inertiaLine = -1;
@@ -70,7 +73,7 @@ struct VehicleReport {
   std::string messages;
 
   bool Read() const { return !error.has_value(); }
-  bool OutOfRange() const { return !findings.empty(); }
+  bool OutOfRange() const { return AnyMark(findings); }
   // Worth a line under -q: a finding, or an error of any kind.
   bool Noteworthy() const { return OutOfRange() || !Read() || saveFailed || usageError; }
   // Restore found nothing to put back.

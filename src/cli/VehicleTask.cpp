@@ -4,14 +4,11 @@
 #include <exception>
 
 #include "cli/CliPrompts.h"
+#include "vehicle/Errors.h"
 #include "vehicle/Restore.h"
 
 namespace dravik {
 namespace {
-
-bool IsGravityField(FieldId id) {
-  return id == FieldId::COGX || id == FieldId::COGY || id == FieldId::COGZ;
-}
 
 // The text entered as typing it would enter it: the change handler runs, then the exit
 // handling and the field's own clamping when it loses the focus.
@@ -19,10 +16,7 @@ void Enter(FilePair& pair, const Assignment& a, Prompts& prompts) {
   FieldModel& field = pair.Field(a.field);
   try {
     field.SetText(a.text);
-    pair.FloatExit(field);
-    if (field.Clamp(field.Value()) != field.Value()) {
-      field.SetValue(field.Value());
-    }
+    field.Leave();
   } catch (const std::exception& e) {
     prompts.ShowError(ErrorBoxText(e.what()));
   }
@@ -84,7 +78,7 @@ struct Outcome {
 
 Outcome Fix(FilePair& pair, Prompts& prompts, bool save) {
   Outcome o;
-  if (pair.Commands.Enabled(Command::FixCarSizeButton)) {
+  if (pair.OutOfRangeAtLastCheck()) {
     try {
       pair.FixCarSizeClick();
     } catch (const std::exception& e) {
@@ -101,10 +95,11 @@ Outcome Fix(FilePair& pair, Prompts& prompts, bool save) {
 Outcome Set(FilePair& pair, Prompts& prompts, const std::vector<Assignment>& assignments,
             bool save) {
   Outcome o;
-  // The window disables the centre-of-gravity fields of a file without that record.
+  // The window disables the fields of a record that the file lacks.
   for (const Assignment& a : assignments) {
-    if (IsGravityField(a.field) && pair.GravityLine == -1) {
-      o.usageError = std::string(FieldName(a.field)) + ": the file has no CentreOfGravity record";
+    if (!pair.Field(a.field).Enabled()) {
+      o.usageError = std::string(FieldName(a.field)) + ": the file has no " +
+                     std::string(RecordOf(a.field).keyword) + " record";
       prompts.ShowError(*o.usageError);
       return o;
     }
@@ -160,12 +155,17 @@ VehicleReport RunVehicle(const std::string& path, const TaskOptions& options) {
   CliPrompts prompts(path, options.yes);
   FilePair pair(prompts);
   std::optional<std::string> error;
+  std::optional<std::string> cause;
   try {
     pair.Open(path);
   } catch (const std::exception& e) {
     error = ErrorBoxText(e.what());
-    // Every error goes to standard error; the report on standard output names it only.
-    prompts.ShowError(*error);
+    if (const std::string why = CauseOf(e); !why.empty()) {
+      cause = why;
+    }
+    // Every error goes to standard error, its cause beneath it as show writes it; the
+    // report on standard output names it only.
+    prompts.ShowError(*error + (cause ? "\r\n  cause: " + *cause : std::string()));
   }
 
   // The texts as read, to tell a dry run's changes.
@@ -184,6 +184,7 @@ VehicleReport RunVehicle(const std::string& path, const TaskOptions& options) {
 
   VehicleReport report = CaptureReport(pair, path);
   report.error = std::move(error);
+  report.cause = std::move(cause);
   report.writes = options.action != Action::Check;
   report.fixTried = options.action == Action::Fix;
   report.fixed = outcome.fixed;
@@ -192,7 +193,7 @@ VehicleReport RunVehicle(const std::string& path, const TaskOptions& options) {
   report.saveFailed = outcome.saved.failed;
   report.usageError = std::move(outcome.usageError);
   report.dryRun = options.dryRun && options.action != Action::Check;
-  if (report.dryRun && !error) {
+  if (report.dryRun && report.Read()) {
     for (int i = 0; i < kFieldCount; ++i) {
       const FieldId id = static_cast<FieldId>(i);
       if (IsEditableField(id) && report.fields[i].text != before[i]) {

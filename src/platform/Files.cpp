@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/Ascii.h"
+
 // The path rules and the fault hook are the same everywhere; the calls on the file
 // system are below for POSIX and in FilesWin32.cpp for Windows.
 
@@ -62,12 +64,8 @@ std::optional<std::string> FindFileIgnoringCase(const std::string& folder,
   if (FileExists(folder + name)) {
     return name;
   }
-  auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
   for (const std::string& entry : FolderEntries(folder)) {
-    if (entry.size() == name.size() &&
-        std::equal(entry.begin(), entry.end(), name.begin(),
-                   [&](char a, char b) { return lower(a) == lower(b); }) &&
-        FileExists(folder + entry)) {
+    if (EqualsIgnoringAsciiCase(entry, name) && FileExists(folder + entry)) {
       return entry;
     }
   }
@@ -96,6 +94,22 @@ namespace {
 
 bool Faulted(FileStep step, const std::string& path) {
   return FileStepFaulted(step, path);
+}
+
+// Why a call failed, in the few words a message gives.
+std::string ReasonOf(int error) {
+  switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+      return "no such file";
+    case EACCES:
+    case EPERM:
+      return "permission denied";
+    case EISDIR:
+      return "is a folder";
+    default:
+      return std::strerror(error);
+  }
 }
 
 // Closes a descriptor when it leaves scope.
@@ -314,8 +328,12 @@ std::string ReadWholeFile(const std::string& path) {
   // regular-file test below could refuse it. It changes nothing for regular files.
   Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   struct stat st {};
-  if (fd.Get() < 0 || ::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) {
-    throw FileError("Cannot open file " + path);
+  if (fd.Get() < 0 || ::fstat(fd.Get(), &st) != 0) {
+    throw FileError("Cannot open file " + path, ReasonOf(errno));
+  }
+  if (!S_ISREG(st.st_mode)) {
+    throw FileError("Cannot open file " + path,
+                    S_ISDIR(st.st_mode) ? "is a folder" : "not a regular file");
   }
   std::string bytes;
   bytes.resize(static_cast<std::size_t>(st.st_size));
@@ -329,7 +347,7 @@ std::string ReadWholeFile(const std::string& path) {
       if (errno == EINTR) {
         continue;
       }
-      throw FileError("Cannot open file " + path);
+      throw FileError("Cannot open file " + path, ReasonOf(errno));
     }
     if (n == 0) {
       break;

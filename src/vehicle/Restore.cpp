@@ -2,33 +2,17 @@
 
 #include <optional>
 
+#include "platform/Ascii.h"
 #include "platform/Files.h"
 #include "vehicle/Errors.h"
 
 namespace dravik {
 namespace {
 
-bool SameIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) {
-    return false;
-  }
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i];
-    char y = b[i];
-    x = (x >= 'A' && x <= 'Z') ? static_cast<char>(x - 'A' + 'a') : x;
-    y = (y >= 'A' && y <= 'Z') ? static_cast<char>(y - 'A' + 'a') : y;
-    if (x != y) {
-      return false;
-    }
-  }
-  return true;
-}
-
 // The number of a backup suffix (".bak" 0, ".12.bak" 12); nullopt for anything else.
 std::optional<std::int32_t> BackupNumber(std::string_view suffix) {
   constexpr std::string_view kTail = ".bak";
-  if (suffix.size() < kTail.size() ||
-      !SameIgnoringAsciiCase(suffix.substr(suffix.size() - 4), kTail)) {
+  if (suffix.size() < kTail.size() || !EndsWithIgnoringAsciiCase(suffix, kTail)) {
     return std::nullopt;
   }
   suffix.remove_suffix(kTail.size());
@@ -63,7 +47,8 @@ std::optional<std::int32_t> NewestBackup(const std::string& path) {
   const std::string name = NamePart(path);
   std::optional<std::int32_t> newest;
   for (const std::string& entry : FolderEntries(folder)) {
-    if (entry.size() <= name.size() || !SameIgnoringAsciiCase(entry.substr(0, name.size()), name)) {
+    if (entry.size() <= name.size() ||
+        !EqualsIgnoringAsciiCase(entry.substr(0, name.size()), name)) {
       continue;
     }
     const std::optional<std::int32_t> n = BackupNumber(std::string_view(entry).substr(name.size()));

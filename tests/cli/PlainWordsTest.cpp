@@ -160,19 +160,20 @@ INSTANTIATE_TEST_SUITE_P(CommandLine, Slips, ::testing::ValuesIn(kSlips),
 TEST_F(PlainWordsTest, EveryErrorGoesToStandardErrorAndTheReportOnlyNamesIt) {
   const std::string bad = WriteVehicle("bad/a.eng", CarRecords().Shape(""));
   const std::string message = "File Error. File is not a valid MSTS file.";
+  const std::string cause = "\n  cause: no WagonShape record";
   const CliResult block = Program({"check", bad});
   EXPECT_EQ(block.status, 2);
   EXPECT_EQ(block.out, bad + "\n  unreadable\n");
-  EXPECT_EQ(block.err, bad + ": " + message + "\n");
+  EXPECT_EQ(block.err, bad + ": " + message + cause + "\n");
 
   const CliResult tree = Program({"check", dir.Path("bad")});
   EXPECT_EQ(tree.out.find(message), std::string::npos) << tree.out;
-  EXPECT_EQ(tree.err, Walked(dir.Path("bad"), "a.eng") + ": " + message + "\n");
+  EXPECT_EQ(tree.err, Walked(dir.Path("bad"), "a.eng") + ": " + message + cause + "\n");
 
   // The JSON object keeps it as data, and standard error still tells it.
   const CliResult json = Program({"check", "--json", bad});
   EXPECT_EQ(Json::parse(json.out)["error"], message);
-  EXPECT_EQ(json.err, bad + ": " + message + "\n");
+  EXPECT_EQ(json.err, bad + ": " + message + cause + "\n");
 }
 
 TEST_F(PlainWordsTest, ShowWritesTheLineBreaksOfThisSystem) {
@@ -191,8 +192,10 @@ TEST_F(PlainWordsTest, ColoursOnATerminalOnlyAndNeverWithNoColor) {
       RunOnTerminal({"check", "--decimal-separator", ".", wide}, "", status);
   EXPECT_EQ(status, 1);
   EXPECT_NE(coloured.find("\x1b[31m3.5 *\x1b[0m"), std::string::npos) << coloured;
-  EXPECT_NE(coloured.find("    \x1b[31mITX 3.5 is greater than CarSizeX 3.2\x1b[0m\n"),
-            std::string::npos)
+  EXPECT_NE(
+      coloured.find(
+          "    \x1b[31mInertiaTensor X (ITX) 3.5 is greater than Size X (CarSizeX) 3.2\x1b[0m\n"),
+      std::string::npos)
       << coloured;
 
   // The same words and columns as without colours.
@@ -206,7 +209,10 @@ TEST_F(PlainWordsTest, ColoursOnATerminalOnlyAndNeverWithNoColor) {
 
   // A folder's lines too.
   const std::string tree = RunOnTerminal({"check", dir.Path("T")}, "", status);
-  EXPECT_NE(tree.find(": \x1b[31mITX 3.5 is greater than CarSizeX 3.2\x1b[0m\n"), std::string::npos)
+  EXPECT_NE(
+      tree.find(
+          ": \x1b[31mInertiaTensor X (ITX) 3.5 is greater than Size X (CarSizeX) 3.2\x1b[0m\n"),
+      std::string::npos)
       << tree;
   // Text that is not a number is marked as the window marks it, yellow on red.
   const std::string nan = RunOnTerminal({"set", "CarSizeY=4,5", good}, "", status);
@@ -234,7 +240,7 @@ TEST_F(PlainWordsTest, QuietPrintsOnlyVehiclesWithFindingsOrErrorsAndTheSummary)
   WriteWide("T/e/wide.eng");
   const CliResult check = Program({"check", "--quiet", "--decimal-separator", ".", t});
   EXPECT_EQ(check.out, Walked(t, "c/bad.eng") + ": unreadable\n" + Walked(t, "e/wide.eng") +
-                           ": ITX 3.5 is greater than CarSizeX 3.2\n" +
+                           ": InertiaTensor X (ITX) 3.5 is greater than Size X (CarSizeX) 3.2\n" +
                            "5 vehicles: 4 read, 1 out of range, 1 unreadable, 0 fixed, 0 saved\n");
 
   // One vehicle in range: nothing at all; in JSON only the objects worth telling.
