@@ -186,6 +186,8 @@ ExitStatus RunBatch(Action action, Options& o, std::vector<Assignment> assignmen
   task.action = action;
   task.yes = o.yes;
   task.dryRun = o.dryRun;
+  RestoredFiles restored;
+  task.restored = &restored;
   task.assignments = std::move(assignments);
 
   bool tree = false;

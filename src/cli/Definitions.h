@@ -47,8 +47,8 @@ std::unique_ptr<Definitions> MakeDefinitions();
 inline constexpr const char* kEnvironmentText =
     "NO_COLOR  when set and not empty, no colours (they show only when the standard output "
     "is a terminal)\n"
-    "LANG, LC_ALL, LC_NUMERIC  the locale, whose decimal separator the fields show and "
-    "take (--decimal-separator replaces it)";
+    "LC_ALL, LC_NUMERIC, LANG  the locale (on Windows the regional settings), whose decimal "
+    "separator the fields show and take (--decimal-separator replaces it)";
 
 // The help's closing sections: the environment and the exit statuses.
 std::string ClosingSections();

@@ -132,12 +132,27 @@ VehicleReport Restore(const std::string& path, const TaskOptions& options) {
   report.car = pair.CarFileName;
   report.shape = pair.ShapeFileName;
   report.restoreTried = true;
-  const RestorePlan plan = PlanRestore(pair.CarFileName, pair.ShapeFileName);
+  const auto done = [&](const std::string& file) {
+    return options.restored != nullptr && !file.empty() && options.restored->Contains(file);
+  };
+  if (done(pair.CarFileName)) {
+    report.restoreText = NamePart(pair.CarFileName) + " was put back already in this run.";
+    report.messages = prompts.TakeMessages();
+    return report;
+  }
+  // A shape descriptor another vehicle has put back is left as it is now.
+  const std::string shape = done(pair.ShapeFileName) ? std::string() : pair.ShapeFileName;
+  const RestorePlan plan = PlanRestore(pair.CarFileName, shape);
   report.restoreText =
-      plan.steps.empty() ? NoBackupText(pair.CarFileName, pair.ShapeFileName) : RestoreText(plan);
+      plan.steps.empty() ? NoBackupText(pair.CarFileName, shape) : RestoreText(plan);
   try {
     CarryOut(plan);
     report.restored = plan.steps;
+    for (const RestoreStep& step : plan.steps) {
+      if (options.restored != nullptr) {
+        options.restored->Add(step.path);
+      }
+    }
   } catch (const std::exception& e) {
     report.error = ErrorBoxText(e.what());
     prompts.ShowError(*report.error);

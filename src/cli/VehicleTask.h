@@ -1,5 +1,7 @@
 #pragma once
 
+#include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,25 @@ struct Assignment {
   std::string text;
 };
 
+// The files one restore run has put back. Vehicles often share a shape descriptor; once
+// one of them has put it back, the version it kept is the newest backup, and a second
+// vehicle would otherwise put that back again and so undo the first.
+class RestoredFiles {
+ public:
+  bool Contains(const std::string& path) const {
+    std::lock_guard lock(mutex_);
+    return paths_.count(path) > 0;
+  }
+  void Add(const std::string& path) {
+    std::lock_guard lock(mutex_);
+    paths_.insert(path);
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::set<std::string> paths_;
+};
+
 struct TaskOptions {
   Action action = Action::Check;
   // The answer to every question.
@@ -24,6 +45,8 @@ struct TaskOptions {
   // Fix or set in memory only: report what would change, write nothing.
   bool dryRun = false;
   std::vector<Assignment> assignments;
+  // Restore: what this run has put back so far.
+  RestoredFiles* restored = nullptr;
 };
 
 // The fifteen fields that set may name (the box size is computed).

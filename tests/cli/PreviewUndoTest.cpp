@@ -118,6 +118,38 @@ TEST_F(PreviewUndoTest, RestoreUndoesAFixAndASecondRestoreUndoesTheFirst) {
   EXPECT_EQ(Files(), fixed);
 }
 
+// Two vehicles of one folder naming one shape descriptor: Fix mends the box once, and
+// each car. One restore puts every file back as it was, the shared one only once.
+TEST_F(PreviewUndoTest, RestoreOfVehiclesSharingAShapeDescriptorPutsEachFileBackOnce) {
+  const CarRecords wide = CarRecords().Inertia("InertiaTensor ( Box ( 3.5m 4m 18m ) )");
+  const std::string low = "ESD_Bounding_Box ( -1.5 -0.5 -9 1.5 4.2 9 )";
+  WriteVehicle("T/a.eng", wide, low);
+  WriteVehicle("T/b.eng", wide, low);
+  const std::string a = dir.Read("T/a.eng");
+  const std::string b = dir.Read("T/b.eng");
+  const std::string shape = dir.Read("T/a.sd");
+  const std::string t = dir.Path("T");
+  ASSERT_EQ(Program({"fix", t}).status, 0);
+  ASSERT_TRUE(dir.Exists("T/a.sd.bak"));
+  ASSERT_FALSE(dir.Exists("T/a.sd.1.bak"));  // b found the box mended already
+
+  const CliResult r = Program({"restore", t});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(dir.Read("T/a.eng"), a);
+  EXPECT_EQ(dir.Read("T/b.eng"), b);
+  EXPECT_EQ(dir.Read("T/a.sd"), shape);
+  EXPECT_NE(r.out.find(Walked(t, "b.eng") + ": Put back b.eng from b.eng.1.bak"), std::string::npos)
+      << r.out;
+  EXPECT_EQ(r.out.find(Walked(t, "b.eng") + ": Put back a.sd"), std::string::npos) << r.out;
+
+  // One vehicle named twice is put back once.
+  const CliResult twice = Program({"restore", dir.Path("T/a.eng"), dir.Path("T/a.eng")});
+  EXPECT_NE(twice.out.find(dir.Path("T/a.eng") + ": a.eng was put back already in this run.\n"),
+            std::string::npos)
+      << twice.out;
+  EXPECT_NE(dir.Read("T/a.eng"), a);  // the first restore of this run undid the one above
+}
+
 TEST_F(PreviewUndoTest, RestoreWorksWhenThePresentFileCannotBeRead) {
   const std::string car = WriteVehicle("a.eng");
   const std::string good = dir.Read("a.eng");
