@@ -33,6 +33,7 @@
 #include "ui/FloatEdit.h"
 #include "ui/WarnSizeZ.h"
 #include "vehicle/Errors.h"
+#include "vehicle/Restore.h"
 
 namespace dravik {
 
@@ -159,8 +160,6 @@ TFloatEdit* TMainForm::MakeField(FieldId id, QWidget* parent, int left, int top)
   auto* field = new TFloatEdit(model, parent);
   field->setGeometry(left, top, kFieldWidth, kFieldHeight);
   connect(field, &TFloatEdit::handlerFailed, this, &TMainForm::ShowErrorLater);
-  if (FieldSide(id) != Side::Derived) {
-  }
   fields_[FieldIndex(id)] = field;
   return field;
 }
@@ -335,8 +334,15 @@ void TMainForm::BuildMenu() {
   addMenu("FileMenu", "&File",
           {{"FileOpenItem", "&Open...", "Open an existing file", &TMainForm::FileOpen},
            {"FileSaveItem", "&Save", "Save current file", &TMainForm::FileSave},
+           {"FileRestoreItem", "&Restore backup...", "Put back the newest backup of the open files",
+            &TMainForm::RestoreBackup},
            {"N1", "", "", nullptr},
            {"FileExitItem", "E&xit", "Exit this application", &TMainForm::FileExit}});
+  // A restore needs an open pair.
+  QMenu* file = bar->findChild<QMenu*>(QStringLiteral("FileMenu"));
+  connect(file, &QMenu::aboutToShow, this, [this, file] {
+    file->findChild<QAction*>(QStringLiteral("FileRestoreItem"))->setEnabled(pair_.Loaded);
+  });
   addMenu("EditMenu", "&Edit",
           {{"EditUndoItem", "&Undo", "Undo ALL the changes", &TMainForm::EditUndo},
            {"N2", "", "", nullptr},
@@ -379,7 +385,7 @@ void TMainForm::Run(const std::function<void()>& handler) {
   try {
     handler();
   } catch (const std::exception& e) {
-    ShowError(e.what());
+    pair_.GetPrompts().ShowErrorWithCause(ErrorBoxText(e.what()), CauseOf(e));
   }
 }
 
@@ -401,7 +407,13 @@ void TMainForm::OpenStartFile(const std::string& path) {
   try {
     pair_.Open(path);
   } catch (const std::exception& e) {
-    ShowErrorLater(QString::fromStdString(e.what()));
+    // Shown once the window is up, with the cause beneath the message.
+    QMetaObject::invokeMethod(
+        this,
+        [this, text = ErrorBoxText(e.what()), cause = CauseOf(e)] {
+          pair_.GetPrompts().ShowErrorWithCause(text, cause);
+        },
+        Qt::QueuedConnection);
   }
 }
 
@@ -450,6 +462,10 @@ void TMainForm::FileOpen() {
 
 void TMainForm::FileSave() {
   Run([this] { pair_.FileSave(); });
+}
+
+void TMainForm::RestoreBackup() {
+  Run([this] { RestoreBackupClick(pair_); });
 }
 
 void TMainForm::EditUndo() {

@@ -72,12 +72,13 @@ TEST_F(CheckTest, JsonOfTheSampleVehicleHoldsEveryKeyAndTheRecordsValues) {
     keys.push_back(key);
   }
   std::sort(keys.begin(), keys.end());
-  EXPECT_EQ(keys, (std::vector<std::string>{"backups", "car", "error", "fields", "findings", "fix",
-                                            "lines", "shape", "unicode"}));
+  EXPECT_EQ(keys, (std::vector<std::string>{"backups", "car", "cause", "error", "fields",
+                                            "findings", "fix", "lines", "shape", "unicode"}));
 
   EXPECT_EQ(j["car"], dir.Path("Dravik_Sample.eng"));
   EXPECT_EQ(j["shape"], dir.Path("Dravik_Sample.sd"));
   EXPECT_TRUE(j["error"].is_null());
+  EXPECT_TRUE(j["cause"].is_null());
   ASSERT_EQ(j["fields"].size(), 18u);
   const std::vector<std::pair<const char*, const char*>> texts = {
       {"CarSizeX", "3.1"},  {"CarSizeY", "4.2"},   {"CarSizeZ", "18.5"}, {"ITX", "3.3"},
@@ -99,7 +100,9 @@ TEST_F(CheckTest, JsonOfTheSampleVehicleHoldsEveryKeyAndTheRecordsValues) {
   EXPECT_EQ(j["backups"], (Json{{"car", dir.Path("Dravik_Sample.eng.bak")},
                                 {"shape", dir.Path("Dravik_Sample.sd.bak")}}));
   EXPECT_EQ(j["findings"],
-            (Json::array({{{"field", "ITX"}, {"text", "ITX 3.3 is greater than CarSizeX 3.1"}}})));
+            (Json::array(
+                {{{"field", "ITX"},
+                  {"text", "InertiaTensor X (ITX) 3.3 is greater than Size X (CarSizeX) 3.1"}}})));
 }
 
 TEST_F(CheckTest, JsonKeepsTheFieldOrderOfTheWindow) {
@@ -200,12 +203,16 @@ TEST_F(CheckTest, ReadableBlockShowsTheGroupsMarksFindingsAndErrors) {
       "  Bounding Box Upper  1.5               4.2               9\n"
       "  Box Size            3                 4                 18\n"
       "  findings (* out of range, ! not a number):\n"
-      "    ITX 3.5 is greater than CarSizeX 3.2\n" +
+      "    InertiaTensor X (ITX) 3.5 is greater than Size X (CarSizeX) 3.2\n" +
       bad +
       "\n"
-      "  error: Invalid numbers in size or bounding box.\n"
-      "         Feet and inches must be manually converted to meters.\n";
+      "  unreadable\n";
   EXPECT_EQ(r.out, expected);
+  // The error itself goes to standard error, as every error does.
+  EXPECT_EQ(r.err, bad +
+                       ": Invalid numbers in size or bounding box.\n"
+                       "Feet and inches must be manually converted to meters.\n"
+                       "  cause: line 6: the Size record's value \"10ft\" is not a number\n");
 }
 
 TEST_F(CheckTest, DecimalSeparatorOptionReplacesTheLocales) {
@@ -253,15 +260,24 @@ TEST_F(CheckTest, CheckWritesNothing) {
   EXPECT_FALSE(dir.Exists("Dravik_Sample.eng.bak"));
 }
 
+// The files' CR LF become "\n", which the standard output writes as this system's line
+// break.
+std::string SystemLines(std::string text) {
+  for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at)) {
+    text.replace(at, 2, "\n");
+  }
+  return text;
+}
+
 TEST_F(CheckTest, ShowPrintsBothFilesAsTheDisplayShowsThemInUtf8) {
   CarRecords records;
   records.extra = "\t# Caf\xC3\xA9 car, comment kept\r\n";
   const std::string car = WriteVehicle("a.eng", records);
   const CliResult r = Cli({"show", car});
   EXPECT_EQ(r.status, 0);
-  const std::string rule = "\r\n****----****----****----****----****----****----****----****\r\n";
-  EXPECT_EQ(r.out,
-            dir.Path("a.sd") + rule + BoxText() + rule + car + rule + CarText(records) + rule);
+  const std::string rule = "\n****----****----****----****----****----****----****----****\n";
+  EXPECT_EQ(r.out, dir.Path("a.sd") + rule + SystemLines(BoxText()) + rule + car + rule +
+                       SystemLines(CarText(records)) + rule);
 }
 
 TEST_F(CheckTest, ShowTurnsEightBitTextIntoUtf8) {
@@ -277,7 +293,7 @@ TEST_F(CheckTest, ShowOfAPairThatCannotBeReadPrintsTheMessageOnly) {
   const CliResult r = Cli({"show", car});
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, car + ": " + kNotValid + "\n");
+  EXPECT_EQ(r.err, car + ": " + kNotValid + "\n  cause: no WagonShape record\n");
 }
 
 struct UsageCase {
@@ -304,8 +320,8 @@ TEST_P(UsageErrors, Give64AndOneUsageLine) {
 }
 
 const UsageCase kUsageCases[] = {
-    {"NoCommand", {}, "usage: dravik-cli {check|show|set|fix}"},
-    {"UnknownCommand", {"verify", "FILE"}, "usage: dravik-cli {check|show|set|fix}"},
+    {"NoCommand", {}, "usage: dravik-cli {check|show|set|fix|restore}"},
+    {"UnknownCommand", {"verify", "FILE"}, "usage: dravik-cli {check|show|set|fix|restore}"},
     {"CheckWithoutFile", {"check"}, "usage: dravik-cli check "},
     {"UnknownOption", {"check", "--fast", "FILE"}, "usage: dravik-cli check "},
     {"NoJobs", {"check", "--jobs", "0", "FILE"}, "usage: dravik-cli check "},

@@ -18,4 +18,9 @@ void ScriptedPrompts::ShowError(const std::string& message) {
   errors.push_back(message);
 }
 
+void ScriptedPrompts::ShowErrorWithCause(const std::string& message, const std::string& cause) {
+  causes.push_back(cause);
+  ShowError(message);
+}
+
 }  // namespace dravik::test

@@ -165,11 +165,11 @@ class MainFormTest : public QObject {
         seen << item->objectName() + "=" + (item->isSeparator() ? "-" : item->text());
       }
     }
-    QCOMPARE(seen,
-             QStringList({"FileMenu=&File", "FileOpenItem=&Open...", "FileSaveItem=&Save", "N1=-",
-                          "FileExitItem=E&xit", "EditMenu=&Edit", "EditUndoItem=&Undo", "N2=-",
-                          "EditDisplayfilesItem=&Display files", "HelpMenu=&Help",
-                          "HelpContentsItem=&Contents", "N3=-", "HelpAboutItem=&About..."}));
+    QCOMPARE(seen, QStringList({"FileMenu=&File", "FileOpenItem=&Open...", "FileSaveItem=&Save",
+                                "FileRestoreItem=&Restore backup...", "N1=-", "FileExitItem=E&xit",
+                                "EditMenu=&Edit", "EditUndoItem=&Undo", "N2=-",
+                                "EditDisplayfilesItem=&Display files", "HelpMenu=&Help",
+                                "HelpContentsItem=&Contents", "N3=-", "HelpAboutItem=&About..."}));
   }
 
   void toolBarButtonsTakeNoFocusAndShowShortHints() {
@@ -215,6 +215,7 @@ class MainFormTest : public QObject {
     const std::string bad = dir.Write("notes.txt", "hello");
     Open(dir.Write("x.eng", "no shape here"));
     QCOMPARE(Errors(), QStringList({"File Error. File is not a valid MSTS file."}));
+    QCOMPARE(prompts->causes, std::vector<std::string>({"no WagonShape record"}));
     ExpectCommands(false, false, false);
     QCOMPARE(form->windowTitle(), QStringLiteral("Dravik"));
     for (TFloatEdit* field : form->findChildren<TFloatEdit*>()) {
