@@ -187,7 +187,7 @@ void FilePair::ReadValues() {
         Fail(rule.shortError);
       }
       for (std::size_t k = 0; k < rule.fieldCount; ++k) {
-        const Extended v = TextToNumber(after[rule.skip + k]);
+        const Extended v = FileTextToNumber(after[rule.skip + k]);
         Field(static_cast<FieldId>(static_cast<int>(rule.firstField) + static_cast<int>(k)))
             .SetValue(v);
       }
