@@ -357,7 +357,8 @@ bool ReplaceFileSafely(const std::string& path, std::string_view bytes,
                        const std::string& backupPath) {
   struct stat st {};
   mode_t mode = 0644;
-  if (::stat(path.c_str(), &st) == 0) {
+  const bool existed = ::stat(path.c_str(), &st) == 0;
+  if (existed) {
     if (!S_ISREG(st.st_mode)) {
       throw FileError("Cannot create file " + path + " (it is not a file)");
     }
@@ -389,6 +390,12 @@ bool ReplaceFileSafely(const std::string& path, std::string_view bytes,
   };
   if (Faulted(FileStep::Write, temp) || !WriteAll(fd.Get(), bytes)) {
     fail("Cannot write file " + path);
+  }
+  // The new file is a new inode: it takes the old one's owner and group where the system
+  // lets us (a user may give a file only to a group of their own), and then its mode, as
+  // a change of owner clears the set-user and set-group bits.
+  if (existed && ::fchown(fd.Get(), st.st_uid, st.st_gid) != 0) {
+    static_cast<void>(::fchown(fd.Get(), static_cast<uid_t>(-1), st.st_gid));
   }
   ::fchmod(fd.Get(), mode);
   if (Faulted(FileStep::Sync, temp) || ::fsync(fd.Get()) != 0 || !fd.Close()) {

@@ -120,6 +120,8 @@ bool FileStepFaulted(FileStep step, const std::string& path);
 //      as it stands is kept under that name (a hard link, or a copy where links fail);
 //      an existing backup name is left alone;
 //   3. the temporary file is renamed over `path`.
+// The new file keeps the old one's mode and, where the system allows, its owner and group
+// (on Windows its read-only and other attributes).
 // Throws FileError naming the file on any failure; the temporary file is removed then.
 // Returns true when a backup was made.
 bool ReplaceFileSafely(const std::string& path, std::string_view bytes,
