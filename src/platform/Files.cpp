@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/CodePage.h"
+
 // The path rules and the fault hook are the same everywhere; the calls on the file
 // system are below for POSIX and in FilesWin32.cpp for Windows.
 
@@ -72,6 +74,17 @@ std::optional<std::string> FindFileIgnoringCase(const std::string& folder,
     }
   }
   return std::nullopt;
+}
+
+std::optional<std::string> FindFileByAnsiName(const std::string& folder, const std::string& name) {
+  const std::string utf8 = AnsiToUtf8(name);
+  if (auto found = FindFileIgnoringCase(folder, utf8)) {
+    return found;
+  }
+  if (utf8 == name) {
+    return std::nullopt;  // plain ASCII: the same name again
+  }
+  return FindFileIgnoringCase(folder, name);
 }
 
 }  // namespace dravik

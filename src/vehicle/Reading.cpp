@@ -162,9 +162,12 @@ void FilePair::ReadValues() {
     ShapeFileName = NamePart(Unquoted(after[0]));
     ShapeFileName += 'd';
     PrepareFileName(ShapeFileName);
-    if (!FileExists(ShapeFileName)) {
-      // Names written in the files often differ in case from the names on disk.
-      const auto real = FindFileIgnoringCase(WorkFolder, NamePart(ShapeFileName));
+    {
+      // Names written in the files often differ in case from the names on disk; an 8-bit
+      // file names the shape in its code page, the disk mostly in UTF-8.
+      const std::string name = NamePart(ShapeFileName);
+      const auto real = CarLines.Unicode() ? FindFileIgnoringCase(WorkFolder, name)
+                                           : FindFileByAnsiName(WorkFolder, name);
       if (!real) {
         Fail("Shapefile file not found.");
       }
