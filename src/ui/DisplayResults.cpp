@@ -55,6 +55,12 @@ void TIMReport::SetText(const QString& text) {
   richEdit_->setPlainText(lines);
 }
 
+void TIMReport::WrapLines() {
+  richEdit_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  richEdit_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  richEdit_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+}
+
 QString TIMReport::Text() const {
   return richEdit_->toPlainText();
 }
