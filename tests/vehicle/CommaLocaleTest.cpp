@@ -114,6 +114,21 @@ TEST_F(CommaLocaleFiles, SavedRecordsHaveThePointAndReadBackWithTheComma) {
   EXPECT_EQ(Text(FieldId::BoxLowerZ), "-9");
 }
 
+TEST_F(CommaLocaleFiles, AnAddedRecordHasThePointToo) {
+  const std::string car =
+      "SIMISA@@@@@@@@@@JINX0D0t______\r\n\r\nWagon ( a\r\n\tWagonShape ( a.s )\r\n"
+      "\tSize ( 3.2m 4.5m 18.4m )\r\n)\r\n";
+  ASSERT_EQ(Open(car, BoxText("ESD_Bounding_Box ( -1.5 0.2 -9 1.5 4.2 9 )"), false), "");
+  ASSERT_EQ(pair.InertiaLine, -1);
+  pair.Field(FieldId::ITX).SetText("2,5");
+  pair.Field(FieldId::ITY).SetText("3,75");
+  pair.Field(FieldId::ITZ).SetText("18");
+  pair.FileSave();
+  const std::string saved = dir.Read("a.eng");
+  EXPECT_NE(saved.find("\tInertiaTensor ( Box (2.5m 3.75m 18m) )\r\n"), std::string::npos) << saved;
+  EXPECT_EQ(saved.find(','), std::string::npos) << saved;
+}
+
 TEST_F(CommaLocaleFiles, AnOverriddenSeparatorSetsWhatTheFieldsShow) {
   SetDecimalSeparatorOverride('.');
   ASSERT_EQ(Open(CarText("Size ( 3.2m 4.5m 18.4m )"),
