@@ -20,6 +20,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
@@ -622,6 +623,13 @@ void TMainForm::HelpContents() {
     // Prose, unlike the files' lines: broken at the window's width, so no line is cut
     // off at any resolution or scale.
     viewer.WrapLines();
+    // No wider than the screen, where a large scale leaves it few pixels.
+    if (const QScreen* screen = this->screen()) {
+      const int room = screen->availableGeometry().width() - 16;
+      if (room > 0 && viewer.width() > room) {
+        viewer.resize(room, viewer.height());
+      }
+    }
     viewer.SetText(QString::fromUtf8(QByteArray::fromStdString(ReadWholeFile(path))));
     viewer.exec();
   });

@@ -41,12 +41,14 @@ class HelpWindowTest : public QObject {
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
 
+    QRect window;
     int scrollRange = -1;
     int widest = 0;
     int viewport = 0;
     QString text;
     auto watch = OnModal([&](QWidget* w) {
       QVERIFY(QTest::qWaitForWindowExposed(w));
+      window = w->frameGeometry();
       auto* edit = w->findChild<QPlainTextEdit*>(QStringLiteral("RichEdit"));
       text = edit->toPlainText();
       scrollRange = edit->horizontalScrollBar()->maximum();
@@ -65,6 +67,11 @@ class HelpWindowTest : public QObject {
     QCOMPARE(watch->count, 1);
     QCOMPARE(text, QString::fromUtf8(help.data()).replace(QStringLiteral("\r\n"), "\n"));
     QCOMPARE(scrollRange, 0);
+    // And the window itself no wider than the screen.
+    QVERIFY2(window.width() <= form.screen()->availableGeometry().width(),
+             qPrintable(QStringLiteral("%1 wide on a screen %2 wide")
+                            .arg(window.width())
+                            .arg(form.screen()->availableGeometry().width())));
     QVERIFY2(widest <= viewport,
              qPrintable(QStringLiteral("a line %1 wide in %2").arg(widest).arg(viewport)));
   }
