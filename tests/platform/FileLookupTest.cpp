@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Ascii.h"
 #include "platform/Files.h"
 #include "support/TempFolder.h"
 
@@ -131,7 +132,17 @@ TEST_P(AnsiNames, AreLookedUpAsUtf8FirstThenAsTheirBytes) {
   for (const std::string& name : c.onDisk) {
     folder.Write(name, name);
   }
-  EXPECT_EQ(FindFileByAnsiName(folder.Folder() + FolderSeparator(), c.asked), c.found);
+  const std::optional<std::string> found =
+      FindFileByAnsiName(folder.Folder() + FolderSeparator(), c.asked);
+#if defined(_WIN32)
+  // Names that differ only in case name one file there: either spelling finds it.
+  ASSERT_EQ(found.has_value(), c.found.has_value());
+  if (found) {
+    EXPECT_TRUE(EqualsIgnoringAsciiCase(*found, *c.found)) << *found;
+  }
+#else
+  EXPECT_EQ(found, c.found);
+#endif
 }
 
 // "Zürich": \xFC in Windows-1252, \xC3\xBC in UTF-8.
