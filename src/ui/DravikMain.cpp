@@ -410,8 +410,11 @@ void TMainForm::ShowStatus() {
   }
   for (const Finding& finding : ListFindings(pair_)) {
     const QString text = ToQString(finding.text);
-    QString& tip = tips[static_cast<int>(finding.field)];
-    tip += tip.isEmpty() ? text : QLatin1Char('\n') + text;
+    // A note of what the save did is no mark of the field.
+    if (!finding.note) {
+      QString& tip = tips[static_cast<int>(finding.field)];
+      tip += tip.isEmpty() ? text : QLatin1Char('\n') + text;
+    }
     lines << text;
   }
   // An unmarked field shows the hint of its group, if any.

@@ -161,6 +161,22 @@ class PlainWordsTest : public QObject {
                                                   "4.6 is greater than CarSizeY 4.3"));
   }
 
+  void aRecordTheSaveAddedIsNotedInTheStatusBarButMarksNoField() {
+    auto f = test::MakePair("\tSize ( 3m 4m 20m )\r\n",
+                            "\tESD_Bounding_Box ( -1.5 0.2 -9 1.5 4 9 )\r\n");
+    Open(f->car);
+    QCOMPARE(StatusText()->text(), QString());
+    Type("ITX", "2");
+    Type("ITY", "3");
+    Type("ITZ", "18");
+    Click("OKButton");
+    QVERIFY(prompts->errors.empty());
+    QCOMPARE(StatusText()->text(), QStringLiteral("Saved a.eng; the old version is a.eng.bak\n"
+                                                  "InertiaTensor added on line 6"));
+    QVERIFY(test::FileText(f->car).contains("InertiaTensor ( Box (2m 3m 18m) )"));
+    QCOMPARE(ToolTipOf(Field("ITX")), QString());
+  }
+
   // --- the standard keys ---
 
   void ctrlOOpensAndCtrlSSavesFromAField() {
