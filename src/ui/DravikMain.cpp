@@ -176,8 +176,6 @@ TFloatEdit* TMainForm::MakeField(FieldId id, QWidget* parent, int left, int top)
   connect(field, &TFloatEdit::handlerFailed, this, &TMainForm::ShowErrorLater);
   connect(field, &TFloatEdit::modelShown, this, &TMainForm::ScheduleStatus);
   field->installEventFilter(this);  // for Ctrl+Z
-  if (FieldSide(id) != Side::Derived) {
-  }
   fields_[FieldIndex(id)] = field;
   return field;
 }
@@ -471,7 +469,7 @@ void TMainForm::Run(const std::function<void()>& handler) {
     handler();
   } catch (const std::exception& e) {
     ShowStatus();
-    ShowError(e.what());
+    pair_.GetPrompts().ShowErrorWithCause(ErrorBoxText(e.what()), CauseOf(e));
     return;
   }
   ShowStatus();
@@ -496,7 +494,13 @@ void TMainForm::OpenStartFile(const std::string& path) {
   try {
     pair_.Open(path);
   } catch (const std::exception& e) {
-    ShowErrorLater(QString::fromStdString(e.what()));
+    // Shown once the window is up, with the cause beneath the message.
+    QMetaObject::invokeMethod(
+        this,
+        [this, text = ErrorBoxText(e.what()), cause = CauseOf(e)] {
+          pair_.GetPrompts().ShowErrorWithCause(text, cause);
+        },
+        Qt::QueuedConnection);
   }
   ShowStatus();
 }

@@ -72,12 +72,13 @@ TEST_F(CheckTest, JsonOfTheSampleVehicleHoldsEveryKeyAndTheRecordsValues) {
     keys.push_back(key);
   }
   std::sort(keys.begin(), keys.end());
-  EXPECT_EQ(keys, (std::vector<std::string>{"backups", "car", "error", "fields", "findings", "fix",
-                                            "lines", "shape", "unicode"}));
+  EXPECT_EQ(keys, (std::vector<std::string>{"backups", "car", "cause", "error", "fields",
+                                            "findings", "fix", "lines", "shape", "unicode"}));
 
   EXPECT_EQ(j["car"], dir.Path("Dravik_Sample.eng"));
   EXPECT_EQ(j["shape"], dir.Path("Dravik_Sample.sd"));
   EXPECT_TRUE(j["error"].is_null());
+  EXPECT_TRUE(j["cause"].is_null());
   ASSERT_EQ(j["fields"].size(), 18u);
   const std::vector<std::pair<const char*, const char*>> texts = {
       {"CarSizeX", "3.1"},  {"CarSizeY", "4.2"},   {"CarSizeZ", "18.5"}, {"ITX", "3.3"},
@@ -204,7 +205,8 @@ TEST_F(CheckTest, ReadableBlockShowsTheGroupsMarksFindingsAndErrors) {
       bad +
       "\n"
       "  error: Invalid numbers in size or bounding box.\n"
-      "         Feet and inches must be manually converted to meters.\n";
+      "         Feet and inches must be manually converted to meters.\n"
+      "  cause: line 6: the Size record's value \"10ft\" is not a number\n";
   EXPECT_EQ(r.out, expected);
 }
 
@@ -279,7 +281,7 @@ TEST_F(CheckTest, ShowOfAPairThatCannotBeReadPrintsTheMessageOnly) {
   const CliResult r = Cli({"show", car});
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, car + ": " + kNotValid + "\n");
+  EXPECT_EQ(r.err, car + ": " + kNotValid + "\n  cause: no WagonShape record\n");
 }
 
 struct UsageCase {

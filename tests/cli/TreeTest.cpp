@@ -209,7 +209,8 @@ TEST_F(TreeTest, ReadableOutputHasALinePerVehicleWithNewsAndASummary) {
   EXPECT_EQ(r.out, Walked(t, "b/wide.eng") + ": ITX 3.5 is greater than CarSizeX 3.2\n" +
                        Walked(t, "c/bad.eng") +
                        ": error: Invalid numbers in size or bounding box. Feet and inches "
-                       "must be manually converted to meters.\n"
+                       "must be manually converted to meters. (line 6: the Size record's value "
+                       "\"10ft\" is not a number)\n"
                        "3 vehicles: 2 read, 1 out of range, 1 unreadable, 0 fixed, 0 saved\n");
   EXPECT_EQ(r.err, "");
 
