@@ -100,7 +100,9 @@ TEST_F(CheckTest, JsonOfTheSampleVehicleHoldsEveryKeyAndTheRecordsValues) {
   EXPECT_EQ(j["backups"], (Json{{"car", dir.Path("Dravik_Sample.eng.bak")},
                                 {"shape", dir.Path("Dravik_Sample.sd.bak")}}));
   EXPECT_EQ(j["findings"],
-            (Json::array({{{"field", "ITX"}, {"text", "ITX 3.3 is greater than CarSizeX 3.1"}}})));
+            (Json::array(
+                {{{"field", "ITX"},
+                  {"text", "InertiaTensor X (ITX) 3.3 is greater than Size X (CarSizeX) 3.1"}}})));
 }
 
 TEST_F(CheckTest, JsonKeepsTheFieldOrderOfTheWindow) {
@@ -201,7 +203,7 @@ TEST_F(CheckTest, ReadableBlockShowsTheGroupsMarksFindingsAndErrors) {
       "  Bounding Box Upper  1.5               4.2               9\n"
       "  Box Size            3                 4                 18\n"
       "  findings (* out of range, ! not a number):\n"
-      "    ITX 3.5 is greater than CarSizeX 3.2\n" +
+      "    InertiaTensor X (ITX) 3.5 is greater than Size X (CarSizeX) 3.2\n" +
       bad +
       "\n"
       "  error: Invalid numbers in size or bounding box.\n"

@@ -206,7 +206,8 @@ TEST_F(TreeTest, ReadableOutputHasALinePerVehicleWithNewsAndASummary) {
 
   const CliResult r = Cli({"check", "--decimal-separator", ".", t});
   EXPECT_EQ(r.status, 2);
-  EXPECT_EQ(r.out, Walked(t, "b/wide.eng") + ": ITX 3.5 is greater than CarSizeX 3.2\n" +
+  EXPECT_EQ(r.out, Walked(t, "b/wide.eng") +
+                       ": InertiaTensor X (ITX) 3.5 is greater than Size X (CarSizeX) 3.2\n" +
                        Walked(t, "c/bad.eng") +
                        ": error: Invalid numbers in size or bounding box. Feet and inches "
                        "must be manually converted to meters. (line 6: the Size record's value "
@@ -215,8 +216,10 @@ TEST_F(TreeTest, ReadableOutputHasALinePerVehicleWithNewsAndASummary) {
   EXPECT_EQ(r.err, "");
 
   const CliResult all = Cli({"check", "--all", t});
-  EXPECT_EQ(
-      all.out.rfind(Walked(t, "a/good.eng") + ": ok\n" + Walked(t, "b/wide.eng") + ": ITX", 0), 0u)
+  EXPECT_EQ(all.out.rfind(Walked(t, "a/good.eng") + ": ok\n" + Walked(t, "b/wide.eng") +
+                              ": InertiaTensor X (ITX)",
+                          0),
+            0u)
       << all.out;
 }
 
