@@ -11,6 +11,7 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -404,7 +405,7 @@ void TMainForm::ShowStatus() {
   std::array<QString, kFieldCount> tips;
   QStringList lines;
   if (!savedNote_.isEmpty()) {
-    lines << savedNote_;
+    lines << savedNote_.split(QLatin1Char('\n'));
   }
   for (const Finding& finding : ListFindings(pair_)) {
     const QString text = ToQString(finding.text);
@@ -421,10 +422,18 @@ void TMainForm::ShowStatus() {
       fields_[i]->setToolTip(tips[i]);
     }
   }
-  // The label's margins and the status bar's frame take a few pixels of the width.
-  const int width = centralWidget()->width() - 16;
-  const QString text =
-      QtPrompts::WrapText(lines.join(QLatin1Char('\n')), statusText_->font(), width);
+  // One line each, a long one broken with its further lines indented. The label's
+  // margins and the status bar's frame take a few pixels of the width.
+  const QString indent = QStringLiteral("  ");
+  const int width =
+      centralWidget()->width() - 16 - QFontMetrics(statusText_->font()).horizontalAdvance(indent);
+  QStringList shown;
+  for (const QString& line : lines) {
+    shown << QtPrompts::WrapText(line, statusText_->font(), width)
+                 .split(QLatin1Char('\n'))
+                 .join(QLatin1Char('\n') + indent);
+  }
+  const QString text = shown.join(QLatin1Char('\n'));
   if (statusText_->text() != text) {
     statusText_->setText(text);
   }

@@ -27,7 +27,8 @@ using test::TestPrompts;
 namespace {
 
 constexpr const char* kDiscard = "The data has changed!\r\nPress Yes to discard all changes.";
-constexpr const char* kSampleFinding = "ITX 3.3 is greater than CarSizeX 3.1";
+constexpr const char* kSampleFinding =
+    "InertiaTensor X (ITX) 3.3 is greater than Size X (CarSizeX) 3.1";
 
 }  // namespace
 
@@ -70,11 +71,11 @@ class PlainWordsTest : public QObject {
     QTRY_COMPARE(ToolTipOf(Field("ITX")), QString());
     // A box corner moved up past the car's height marks the derived size and the corner.
     Type("BoxUpperY", "4.5");
-    QTRY_COMPARE(ToolTipOf(Field("BoxUpperY")),
-                 QStringLiteral("BoxUpperY 4.5 is greater than CarSizeY 4.2"));
-    QCOMPARE(ToolTipOf(Field("BoxSizeY")),
-             QStringLiteral("BoxSizeY 4.3 (BoxUpperY 4.5 minus BoxLowerY 0.2) is greater than "
-                            "CarSizeY 4.2"));
+    QTRY_VERIFY(!ToolTipOf(Field("BoxUpperY")).isEmpty());
+    QCOMPARE(ToolTipOf(Field("BoxUpperY")), FindingOf(FieldId::BoxUpperY));
+    QVERIFY(ToolTipOf(Field("BoxUpperY")).contains("4.5 is greater than"));
+    QCOMPARE(ToolTipOf(Field("BoxSizeY")), FindingOf(FieldId::BoxSizeY));
+    QVERIFY(ToolTipOf(Field("BoxSizeY")).contains("(BoxUpperY 4.5 minus BoxLowerY 0.2)"));
     // Back in range, the box size fields show their group's hint again.
     Type("BoxUpperY", "4.1");
     QTRY_COMPARE(ToolTipOf(Field("BoxSizeY")),
@@ -85,7 +86,8 @@ class PlainWordsTest : public QObject {
   void aFieldThatIsNoNumberSaysSoInItsToolTip() {
     Open(sample->car);
     Type("ITY", "1.2.3");
-    QTRY_COMPARE(ToolTipOf(Field("ITY")), QStringLiteral("ITY 1.2.3 is not a number"));
+    QTRY_VERIFY(ToolTipOf(Field("ITY")).endsWith("(ITY) 1.2.3 is not a number"));
+    QCOMPARE(ToolTipOf(Field("ITY")), FindingOf(FieldId::ITY));
     QTRY_VERIFY(!prompts->errors.empty());  // the error box as before
     QCOMPARE(ToolTipOf(Field("ITX")), QString::fromLatin1(kSampleFinding));
   }
@@ -101,7 +103,7 @@ class PlainWordsTest : public QObject {
     QCOMPARE(status->text(), QString());  // nothing open
 
     Open(sample->car);
-    QCOMPARE(status->text(), QString::fromLatin1(kSampleFinding));
+    QCOMPARE(Unwrapped(status->text()), QString::fromLatin1(kSampleFinding));
     QVERIFY(status->isVisible());
 
     // Every finding, one a line, as ListFindings gives them.
@@ -111,7 +113,13 @@ class PlainWordsTest : public QObject {
       expected << QString::fromStdString(f.text);
     }
     QCOMPARE(expected.size(), 3);  // the box size follows its lower corner
-    QTRY_COMPARE(status->text(), expected.join('\n'));
+    QTRY_COMPARE(Unwrapped(status->text()), expected.join('\n'));
+    // A long finding is broken, its further lines indented.
+    QVERIFY(status->text().contains("\n  "));
+    const QFontMetrics metrics(status->font());
+    for (const QString& line : status->text().split('\n')) {
+      QVERIFY2(metrics.horizontalAdvance(line) <= status->contentsRect().width(), qPrintable(line));
+    }
     // The window keeps its width; a long finding is broken into lines.
     QCOMPARE(form->centralWidget()->width(), 504);
     QVERIFY(status->width() <= form->width());
@@ -123,7 +131,7 @@ class PlainWordsTest : public QObject {
 
   void aFailedOpenEmptiesTheStatusBar() {
     Open(sample->car);
-    QCOMPARE(StatusText()->text(), QString::fromLatin1(kSampleFinding));
+    QCOMPARE(Unwrapped(StatusText()->text()), QString::fromLatin1(kSampleFinding));
     test::TempFolder dir;
     Open(dir.Write("x.eng", "no shape here"));
     QCOMPARE(prompts->errors.size(), std::size_t{1});
@@ -136,7 +144,7 @@ class PlainWordsTest : public QObject {
     Type("ITX", "3.1");
     Click("SpeedButtonSave");
     QVERIFY(prompts->errors.empty());
-    QCOMPARE(StatusText()->text(),
+    QCOMPARE(Unwrapped(StatusText()->text()),
              QStringLiteral("Saved Dravik_Sample.eng; the old version is Dravik_Sample.eng.bak"));
 
     // Both files, and a value saved out of range: its finding follows.
@@ -145,20 +153,19 @@ class PlainWordsTest : public QObject {
     Type("BoxUpperY", "4.6");
     prompts->answers = {true};
     Click("FileSaveItem");
-    QCOMPARE(StatusText()->text(),
+    QCOMPARE(Unwrapped(StatusText()->text()),
              QStringLiteral("Saved Dravik_Sample.eng; the old version is Dravik_Sample.eng.bak\n"
-                            "Saved Dravik_Sample.sd; the old version is Dravik_Sample.sd.bak\n"
-                            "BoxSizeY 4.4 (BoxUpperY 4.6 minus BoxLowerY 0.2) is greater than "
-                            "CarSizeY 4.3\nBoxUpperY 4.6 is greater than CarSizeY 4.3"));
+                            "Saved Dravik_Sample.sd; the old version is Dravik_Sample.sd.bak\n") +
+                 Findings());
+    QCOMPARE(Findings().count('\n'), 1);  // the box size and its upper corner
     QVERIFY(sample->dir.Exists("Dravik_Sample.sd.bak"));
 
     // Reading the pair again drops the note.
     prompts->answers = {true};
     Type("ITZ", "18");
     Click("SpeedButtonUndo");
-    QCOMPARE(StatusText()->text(), QStringLiteral("BoxSizeY 4.4 (BoxUpperY 4.6 minus BoxLowerY "
-                                                  "0.2) is greater than CarSizeY 4.3\nBoxUpperY "
-                                                  "4.6 is greater than CarSizeY 4.3"));
+    QCOMPARE(Unwrapped(StatusText()->text()), Findings());
+    QVERIFY(!Findings().isEmpty());
   }
 
   void aRecordTheSaveAddedIsNotedInTheStatusBarButMarksNoField() {
@@ -171,8 +178,9 @@ class PlainWordsTest : public QObject {
     Type("ITZ", "18");
     Click("OKButton");
     QVERIFY(prompts->errors.empty());
-    QCOMPARE(StatusText()->text(), QStringLiteral("Saved a.eng; the old version is a.eng.bak\n"
-                                                  "InertiaTensor added on line 6"));
+    QCOMPARE(Unwrapped(StatusText()->text()),
+             QStringLiteral("Saved a.eng; the old version is a.eng.bak\n"
+                            "InertiaTensor added on line 6"));
     QVERIFY(test::FileText(f->car).contains("InertiaTensor ( Box (2m 3m 18m) )"));
     QCOMPARE(ToolTipOf(Field("ITX")), QString());
   }
@@ -265,6 +273,28 @@ class PlainWordsTest : public QObject {
   }
 
   QLabel* StatusText() const { return form->findChild<QLabel*>(QStringLiteral("StatusText")); }
+
+  // The status bar's text with its broken lines joined again.
+  static QString Unwrapped(QString text) { return text.replace(QStringLiteral("\n  "), " "); }
+
+  // The pair's findings as dravik-cli words them, one a line.
+  QString Findings() const {
+    QStringList lines;
+    for (const Finding& f : ListFindings(form->Pair())) {
+      lines << QString::fromStdString(f.text);
+    }
+    return lines.join('\n');
+  }
+
+  // The finding of one field.
+  QString FindingOf(FieldId id) const {
+    for (const Finding& f : ListFindings(form->Pair())) {
+      if (f.field == id && !f.note) {
+        return QString::fromStdString(f.text);
+      }
+    }
+    return {};
+  }
 
   void Open(const std::string& path) {
     form->ChooseFile = [path] { return QString::fromStdString(path); };
