@@ -183,17 +183,33 @@ void SyncFolder(const std::string& path) {
   }
 }
 
-// Copies `from` to a new file `to`; fails when `to` exists.
+// Gives the file open on `fd`, a new inode, the owner and group of the old one where
+// the system lets us (a user may give a file only to a group of their own), and then its
+// mode, as a change of owner clears the set-user and set-group bits.
+void KeepOwnerAndMode(int fd, const struct stat& old) {
+  if (::fchown(fd, old.st_uid, old.st_gid) != 0) {
+    static_cast<void>(::fchown(fd, static_cast<uid_t>(-1), old.st_gid));
+  }
+  ::fchmod(fd, old.st_mode & 07777);
+}
+
+// Copies `from` to a new file `to`, with its owner, group and mode; fails when `to`
+// exists.
 bool CopyNoReplace(const std::string& from, const std::string& to) {
   Fd in(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
   if (in.Get() < 0) {
     return false;
   }
   struct stat st {};
-  const mode_t mode = ::fstat(in.Get(), &st) == 0 ? (st.st_mode & 07777) : 0644;
-  Fd out(::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
+  const bool known = ::fstat(in.Get(), &st) == 0;
+  Fd out(::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
   if (out.Get() < 0) {
     return false;
+  }
+  if (known) {
+    KeepOwnerAndMode(out.Get(), st);
+  } else {
+    ::fchmod(out.Get(), 0644);
   }
   std::vector<char> buf(1 << 16);
   for (;;) {
@@ -386,13 +402,9 @@ void WriteWholeFile(const std::string& path, std::string_view bytes) {
 bool ReplaceFileSafely(const std::string& path, std::string_view bytes,
                        const std::string& backupPath) {
   struct stat st {};
-  mode_t mode = 0644;
   const bool existed = ::stat(path.c_str(), &st) == 0;
-  if (existed) {
-    if (!S_ISREG(st.st_mode)) {
-      throw FileError("Cannot create file " + path + " (it is not a file)");
-    }
-    mode = st.st_mode & 07777;
+  if (existed && !S_ISREG(st.st_mode)) {
+    throw FileError("Cannot create file " + path + " (it is not a file)");
   }
 
   std::string temp = TempName(path);
@@ -421,13 +433,12 @@ bool ReplaceFileSafely(const std::string& path, std::string_view bytes,
   if (Faulted(FileStep::Write, temp) || !WriteAll(fd.Get(), bytes)) {
     fail("Cannot write file " + path);
   }
-  // The new file is a new inode: it takes the old one's owner and group where the system
-  // lets us (a user may give a file only to a group of their own), and then its mode, as
-  // a change of owner clears the set-user and set-group bits.
-  if (existed && ::fchown(fd.Get(), st.st_uid, st.st_gid) != 0) {
-    static_cast<void>(::fchown(fd.Get(), static_cast<uid_t>(-1), st.st_gid));
+  // The new file is a new inode: it takes over what the old one had.
+  if (existed) {
+    KeepOwnerAndMode(fd.Get(), st);
+  } else {
+    ::fchmod(fd.Get(), 0644);
   }
-  ::fchmod(fd.Get(), mode);
   if (Faulted(FileStep::Sync, temp) || ::fsync(fd.Get()) != 0 || !fd.Close()) {
     fail("Cannot write file " + path);
   }
