@@ -38,6 +38,7 @@
 #include "ui/WarnSizeZ.h"
 #include "vehicle/Errors.h"
 #include "vehicle/Findings.h"
+#include "vehicle/Restore.h"
 
 namespace dravik {
 
@@ -357,8 +358,15 @@ void TMainForm::BuildMenu() {
             QKeySequence(Qt::CTRL | Qt::Key_O)},
            {"FileSaveItem", "&Save", "Save current file", &TMainForm::FileSave,
             QKeySequence(Qt::CTRL | Qt::Key_S)},
+           {"FileRestoreItem", "&Restore backup...", "Put back the newest backup of the open files",
+            &TMainForm::RestoreBackup},
            {"N1", "", "", nullptr},
            {"FileExitItem", "E&xit", "Exit this application", &TMainForm::FileExit}});
+  // A restore needs an open pair.
+  QMenu* file = bar->findChild<QMenu*>(QStringLiteral("FileMenu"));
+  connect(file, &QMenu::aboutToShow, this, [this, file] {
+    file->findChild<QAction*>(QStringLiteral("FileRestoreItem"))->setEnabled(pair_.Loaded);
+  });
   addMenu("EditMenu", "&Edit",
           {{"EditUndoItem", "&Undo", "Undo ALL the changes", &TMainForm::EditUndo,
             QKeySequence(Qt::CTRL | Qt::Key_Z)},
@@ -581,6 +589,10 @@ void TMainForm::FileSave() {
     }
     note();
   });
+}
+
+void TMainForm::RestoreBackup() {
+  Run([this] { RestoreBackupClick(pair_); });
 }
 
 void TMainForm::EditUndo() {
