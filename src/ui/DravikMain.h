@@ -12,6 +12,7 @@
 #include "vehicle/Prompts.h"
 
 class QLabel;
+class QTimer;
 
 namespace dravik {
 
@@ -68,6 +69,7 @@ class TMainForm : public QMainWindow {
   void BuildCarPanel(QWidget* client);
   void BuildRightColumn(QWidget* client);
   void BuildMenu();
+  void BuildStatusBar();
   void BindCommands();
   void SetTabOrder();
   TFloatEdit* MakeField(FieldId id, QWidget* parent, int left, int top);
@@ -81,11 +83,20 @@ class TMainForm : public QMainWindow {
   QString ShowOpenDialog();
   // The text help: in the program's folder, else where it is installed.
   std::string HelpTextPath() const;
+  // The findings of the pair in the status bar and as the marked fields' tool tips, with
+  // what the last save wrote until the next change: at once, or once the current event
+  // has been handled (coalescing the many updates of one edit).
+  void ShowStatus();
+  void ScheduleStatus();
 
   FilePair pair_;
   std::array<TFloatEdit*, kFieldCount> fields_{};
   std::array<QObject*, kCommandCount> commands_{};
   QLabel* programIcon_ = nullptr;
+  QLabel* statusText_ = nullptr;
+  QTimer* statusTimer_ = nullptr;
+  // "Saved Loco.eng; the old version is Loco.eng.bak", one line per file written.
+  QString savedNote_;
 };
 
 // The three entries of the open dialog's filter list, the first preselected.

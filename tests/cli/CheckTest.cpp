@@ -221,13 +221,15 @@ TEST_F(CheckTest, DecimalSeparatorOptionReplacesTheLocales) {
       "comma/a.eng",
       CarRecords().Size("Size ( 3,2m 4,5m 18,4m )").Gravity("CentreOfGravity ( 0m 1,6m 0m )"),
       "ESD_Bounding_Box ( -1,5 0,2 -9 1,5 4,2 9 )");
+  // The files' numbers have "." whatever the fields show.
   const CliResult withComma = Cli({"check", "--json", "--decimal-separator", ",", point, comma});
   const std::vector<Json> objects = Objects(withComma.out);
   ASSERT_EQ(objects.size(), 2u);
-  EXPECT_EQ(objects[0]["error"], kInvalidNumbers);
-  EXPECT_TRUE(objects[1]["error"].is_null());
-  EXPECT_EQ(objects[1]["fields"]["CarSizeX"]["text"], "3,2");
-  EXPECT_EQ(objects[1]["fields"]["BoxSizeX"]["text"], "3");
+  EXPECT_TRUE(objects[0]["error"].is_null());
+  EXPECT_EQ(objects[0]["fields"]["CarSizeX"]["text"], "3,2");
+  EXPECT_EQ(objects[0]["fields"]["BoxLowerX"]["text"], "-1,5");
+  EXPECT_EQ(objects[0]["fields"]["BoxSizeX"]["text"], "3");
+  EXPECT_EQ(objects[1]["error"], kInvalidNumbers);
 
   const CliResult withPoint = Cli({"check", "--json", "--decimal-separator", ".", point});
   EXPECT_EQ(Objects(withPoint.out).at(0)["fields"]["CarSizeX"]["text"], "3.2");
