@@ -84,22 +84,13 @@ class MainFormTest : public QObject {
 
   void init() {
     separator.emplace('.');
-    prompts = std::make_unique<ScriptedPrompts>();
-    form = std::make_unique<TMainForm>(*prompts);
-    form->show();
-    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    QVERIFY(test::ShowMainWindow(prompts, form));
   }
 
   void cleanup() {
-    const std::string unexpected =
-        prompts->unexpected.empty() ? std::string() : prompts->unexpected.front();
-    QVERIFY2(prompts->unexpected.empty(), unexpected.c_str());
-    // Nothing is left to ask when the window goes.
-    form->Pair().CarChanged = false;
-    form->Pair().BoxChanged = false;
-    form.reset();
-    prompts.reset();
+    const std::string unexpected = test::CloseMainWindow(prompts, form);
     separator.reset();
+    QVERIFY2(unexpected.empty(), unexpected.c_str());
   }
 
   // --- layout ---

@@ -35,19 +35,13 @@ class RestoreBackupTest : public QObject {
 
   void init() {
     separator.emplace('.');
-    prompts = std::make_unique<ScriptedPrompts>();
-    form = std::make_unique<TMainForm>(*prompts);
-    form->show();
-    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    QVERIFY(test::ShowMainWindow(prompts, form));
   }
 
   void cleanup() {
-    QVERIFY(prompts->unexpected.empty());
-    form->Pair().CarChanged = false;
-    form->Pair().BoxChanged = false;
-    form.reset();
-    prompts.reset();
+    const std::string unexpected = test::CloseMainWindow(prompts, form);
     separator.reset();
+    QVERIFY2(unexpected.empty(), unexpected.c_str());
   }
 
   void theItemFollowsSaveInTheFileMenuAndNeedsAnOpenPair() {

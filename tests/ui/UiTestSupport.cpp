@@ -153,4 +153,23 @@ QString FileText(const std::string& path) {
   return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 
+bool ShowMainWindow(std::unique_ptr<ScriptedPrompts>& prompts, std::unique_ptr<TMainForm>& form) {
+  prompts = std::make_unique<ScriptedPrompts>();
+  form = std::make_unique<TMainForm>(*prompts);
+  form->show();
+  return QTest::qWaitForWindowActive(form.get());
+}
+
+std::string CloseMainWindow(std::unique_ptr<ScriptedPrompts>& prompts,
+                            std::unique_ptr<TMainForm>& form) {
+  const std::string unexpected =
+      prompts->unexpected.empty() ? std::string() : prompts->unexpected.front();
+  // Nothing is left to ask when the window goes.
+  form->Pair().CarChanged = false;
+  form->Pair().BoxChanged = false;
+  form.reset();
+  prompts.reset();
+  return unexpected;
+}
+
 }  // namespace dravik::test

@@ -16,6 +16,7 @@
 #include "platform/Beep.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TempFolder.h"
+#include "ui/DravikMain.h"
 #include "ui/QtPrompts.h"
 #include "vehicle/FilePair.h"
 #include "vehicle/Prompts.h"
@@ -112,5 +113,13 @@ namespace dravik::test {
 // The text of a file: UTF-16 files (with byte-order mark) decoded, 8-bit files read as
 // Latin-1.
 QString FileText(const std::string& path);
+
+// Shows a new main window on new scripted prompts; true once the window is active.
+bool ShowMainWindow(std::unique_ptr<ScriptedPrompts>& prompts, std::unique_ptr<TMainForm>& form);
+
+// Closes the window with nothing left to ask and drops both; the first question nobody
+// expected, or "".
+std::string CloseMainWindow(std::unique_ptr<ScriptedPrompts>& prompts,
+                            std::unique_ptr<TMainForm>& form);
 
 }  // namespace dravik::test
