@@ -12,7 +12,7 @@ cd "$(dirname "$0")/.."
 SECONDS_EACH=${FUZZ_SECONDS:-20}
 BUILD=${FUZZ_BUILD:-build-fuzz}
 CORPUS=${DRAVIK_CORPUS:-../shared/corpus}
-TARGETS="line_list mask_comments split_tokens open_files"
+TARGETS="line_list mask_comments split_tokens open_files open_rails"
 
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_COMPILER="${FUZZ_CXX:-clang++}" -DDRAVIK_BUILD_FUZZ=ON \
@@ -37,7 +37,7 @@ trap 'rm -rf "$WORK"' EXIT INT TERM
 # corpus seeds the three text targets. Names are numbered, as libFuzzer wants plain ones.
 n=0
 add_text() {
-  for t in line_list mask_comments split_tokens; do
+  for t in line_list mask_comments split_tokens open_rails; do
     mkdir -p "$SEEDS/$t"
     cp "$1" "$SEEDS/$t/seed-$n"
   done
