@@ -14,7 +14,7 @@ void FilePair::FloatChangeCar(FieldModel& field) {
   if (CheckNumber(field)) {
     Fail(LastFieldError);
   }
-  Commands.Set(Command::FixCarSizeButton, CheckRanges());
+  RecheckRanges();
 }
 
 void FilePair::FloatChangeBox(FieldModel& field) {
@@ -26,7 +26,7 @@ void FilePair::FloatChangeBox(FieldModel& field) {
   if (CheckNumber(field)) {
     Fail(LastFieldError);
   }
-  Commands.Set(Command::FixCarSizeButton, CheckRanges());
+  RecheckRanges();
 }
 
 void FilePair::FloatExit(FieldModel& field) {
@@ -40,7 +40,7 @@ void FilePair::FloatExit(FieldModel& field) {
   if (CheckNumber(field)) {
     Fail(LastFieldError);
   }
-  Commands.Set(Command::FixCarSizeButton, CheckRanges());
+  RecheckRanges();
 }
 
 }  // namespace dravik

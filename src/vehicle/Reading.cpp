@@ -2,6 +2,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/Ascii.h"
 #include "platform/Files.h"
 #include "vehicle/Errors.h"
 #include "vehicle/FilePair.h"
@@ -54,23 +55,6 @@ std::string_view Unquoted(std::string_view name) {
   return name;
 }
 
-struct RecordRule {
-  std::string_view keyword;
-  std::size_t needed;  // tokens needed after the keyword
-  std::size_t skip;    // tokens after the keyword passed over untested
-  FieldId firstField;
-  std::size_t fieldCount;  // tokens taken, into consecutive fields
-  const char* shortError;
-};
-
-constexpr RecordRule kSizeRule{"Size", 3, 0, FieldId::CarSizeX, 3, "Size data incorrect."};
-constexpr RecordRule kInertiaRule{"InertiaTensor", 4, 1,
-                                  FieldId::ITX,    3, "Inertia Tensor data incorrect."};
-constexpr RecordRule kGravityRule{"CentreOfGravity", 3, 0,
-                                  FieldId::COGX,     3, "CentreOfGravity data incorrect."};
-constexpr RecordRule kBoxRule{"ESD_Bounding_Box", 6, 0,
-                              FieldId::BoxLowerX, 6, ".SD file data incorrect."};
-
 }  // namespace
 
 void FilePair::OpenFiles() {
@@ -116,8 +100,8 @@ int FindRecord(const MaskedLines& masked, std::string_view keyword, const Separa
   for (int i = 0; i < count; ++i) {
     const std::string_view line = lines[static_cast<std::size_t>(i)];
     // A line without the keyword's first letter in either case cannot hold it.
-    const char lo = static_cast<char>(keyword[0] | 0x20);
-    const char up = static_cast<char>(keyword[0] & ~0x20);
+    const char lo = AsciiLower(keyword[0]);
+    const char up = AsciiUpper(keyword[0]);
     if (line.find(lo) == std::string_view::npos && line.find(up) == std::string_view::npos) {
       continue;
     }
@@ -151,7 +135,7 @@ void FilePair::ReadValues() {
     const MaskedLines car(CarLines);
 
     std::vector<std::string_view> after;
-    const int shapeLine = FindRecord(car, "WagonShape", kShapeSet, 1, after);
+    const int shapeLine = FindRecord(car, kShapeKeyword, kShapeSet, 1, after);
     if (shapeLine < 0) {
       Fail("Shapefile name not found.");
     }
@@ -176,33 +160,27 @@ void FilePair::ReadValues() {
     const MaskedLines box(BoxLines);
     PickBackupNames();
 
-    auto search = [&](const MaskedLines& lines, const RecordRule& rule, int& lineIndex) {
-      const int found =
-          FindRecord(lines, rule.keyword, kRecordSet, rule.skip + rule.fieldCount, after);
-      if (found < 0) {
-        return false;
+    for (const RecordSpec& record : kRecords) {
+      const int found = FindRecord(record.file == RecordFile::Car ? car : box, record.keyword,
+                                   kRecordSet, record.skip + record.fieldCount, after);
+      if (found >= 0) {
+        LineOf(record.id) = found;
+        if (after.size() < record.needed) {
+          Fail(record.shortError);
+        }
+        for (std::size_t k = 0; k < record.fieldCount; ++k) {
+          Field(RecordField(record, k)).SetValue(TextToNumber(after[record.skip + k]));
+        }
       }
-      lineIndex = found;
-      if (after.size() < rule.needed) {
-        Fail(rule.shortError);
+      // The fields of a record that a file may lack are usable only when it has it.
+      if (record.optional) {
+        for (std::size_t k = 0; k < record.fieldCount; ++k) {
+          Field(RecordField(record, k)).SetEnabled(found >= 0);
+        }
       }
-      for (std::size_t k = 0; k < rule.fieldCount; ++k) {
-        const Extended v = TextToNumber(after[rule.skip + k]);
-        Field(static_cast<FieldId>(static_cast<int>(rule.firstField) + static_cast<int>(k)))
-            .SetValue(v);
-      }
-      return true;
-    };
-
-    search(car, kSizeRule, SizeLine);
-    search(car, kInertiaRule, InertiaLine);
-    const bool gravity = search(car, kGravityRule, GravityLine);
-    for (FieldId id : {FieldId::COGX, FieldId::COGY, FieldId::COGZ}) {
-      Field(id).SetEnabled(gravity);
     }
-    search(box, kBoxRule, BoundingBoxLine);
 
-    Commands.Set(Command::FixCarSizeButton, CheckRanges());
+    RecheckRanges();
 
     Loaded = true;
     Commands.SetDisplayCommands(true);

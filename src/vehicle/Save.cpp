@@ -15,14 +15,6 @@
 namespace dravik {
 namespace {
 
-// The fields a save writes, in the order their numbers are checked.
-constexpr FieldId kWrittenFields[] = {
-    FieldId::CarSizeX,  FieldId::CarSizeY,  FieldId::CarSizeZ,  FieldId::ITX,
-    FieldId::ITY,       FieldId::ITZ,       FieldId::BoxLowerX, FieldId::BoxLowerY,
-    FieldId::BoxLowerZ, FieldId::BoxUpperX, FieldId::BoxUpperY, FieldId::BoxUpperZ,
-    FieldId::COGX,      FieldId::COGY,      FieldId::COGZ,
-};
-
 constexpr const char* kOutOfRangeQuestion =
     "Data contains out of range values!\r\nPress Yes to save.";
 
@@ -33,72 +25,31 @@ struct PendingRecord {
   std::string text;
 };
 
-// The new text of the lines of one file, by index.
-using LineUpdates = std::vector<std::pair<int, std::string>>;
-
-// A stretch of an old line that a rewrite keeps, and where it stands in the new line.
-struct KeptPart {
-  std::size_t oldBegin = 0;
-  std::size_t length = 0;
-  std::size_t newBegin = 0;
+// The new text of the lines of one file, by index, with the map of each rewrite.
+struct LineUpdate {
+  int index = -1;
+  RewrittenLine line;
 };
+using LineUpdates = std::vector<LineUpdate>;
 
-// Where a rewritten line kept the old text, and where its records' new texts stand.
-struct LineRewrite {
-  std::vector<KeptPart> kept;
-  std::vector<std::pair<std::size_t, std::size_t>> written;  // begin and length in the new line
-};
-
-// Maps the rewrite of `line` into `newLine`. A line that became a tab and its one record
-// kept nothing but blanks.
-LineRewrite MapRewrite(std::string_view line, std::string_view maskedLine,
-                       const std::vector<RecordText>& onLine, std::string_view newLine) {
-  std::vector<std::pair<RecordSpan, std::size_t>> spans;  // each with its new text's length
-  for (const RecordText& record : onLine) {
-    const RecordSpan span = FindRecordSpan(maskedLine, record.keyword);
-    spans.emplace_back(span, ReplacementText(maskedLine, span, record).size());
-  }
-  std::sort(spans.begin(), spans.end(),
-            [](const auto& a, const auto& b) { return a.first.begin < b.first.begin; });
-  LineRewrite map;
-  std::size_t oldPos = 0;
-  std::size_t newPos = 0;
-  for (const auto& [span, newLength] : spans) {
-    map.kept.push_back({oldPos, span.begin - oldPos, newPos});
-    newPos += span.begin - oldPos;
-    map.written.emplace_back(newPos, newLength);
-    newPos += newLength;
-    oldPos = span.end;
-  }
-  map.kept.push_back({oldPos, line.size() - oldPos, newPos});
-  for (const KeptPart& part : map.kept) {
-    if (part.newBegin + part.length > newLine.size() ||
-        newLine.substr(part.newBegin, part.length) != line.substr(part.oldBegin, part.length)) {
-      return {{}, {{1, newLine.size() - 1}}};  // a tab, then the record
-    }
-  }
-  return map;
+// Why a file cannot be saved, before either file is touched.
+[[noreturn]] void CannotSave(const std::string& fileName, int lineIndex,
+                             const std::string& reason) {
+  Fail("Cannot save " + fileName + ": line " + std::to_string(lineIndex + 1) + reason);
 }
 
-// Computes the new record lines of one file without touching the list. Records on the
-// same line are rewritten together, each in its own place.
-LineUpdates PrepareLines(const TUnicodeStrings& list, const std::string& fileName,
-                         const std::vector<PendingRecord>& records) {
-  // The records' places are found in the masked text, as reading found them, so that a
-  // ")" in a comment does not count. Masking keeps every line's length and line break.
-  std::string masked = list.Text();
-  MaskComments(masked);
-
+// The rewrites of the record lines of one file, worked out on the masked text, as reading
+// found them, so that a ")" in a comment does not count. Records on the same line are
+// rewritten together, each in its own place.
+LineUpdates PlanLines(const TUnicodeStrings& list, const std::string& masked,
+                      const std::string& fileName, const std::vector<PendingRecord>& records) {
   const int count = list.Count();
   for (const PendingRecord& record : records) {
     if (record.line < 0 || record.line >= count) {
-      Fail("Cannot save " + fileName + ": line " + std::to_string(record.line + 1) +
-           " is no longer there");
+      CannotSave(fileName, record.line, " is no longer there");
     }
   }
-
   LineUpdates updates;
-  std::vector<LineRewrite> maps;  // of each update
   std::size_t offset = 0;
   for (int i = 0; i < count; ++i) {
     const std::string& line = list.Strings(i);
@@ -111,28 +62,30 @@ LineUpdates PrepareLines(const TUnicodeStrings& list, const std::string& fileNam
     if (!onLine.empty()) {
       const std::string_view maskedLine = std::string_view(masked).substr(offset, line.size());
       try {
-        updates.emplace_back(i, RewriteRecordLine(line, maskedLine, onLine));
-        maps.push_back(MapRewrite(line, maskedLine, onLine, updates.back().second));
+        updates.push_back({i, RewriteRecordLine(line, maskedLine, onLine)});
       } catch (const RecordLineError& e) {
-        Fail("Cannot save " + fileName + ": line " + std::to_string(i + 1) + ": " + e.what());
+        CannotSave(fileName, i, std::string(": ") + e.what());
       }
     }
     offset += line.size() + 2;  // CR LF
   }
-  if (updates.empty()) {
-    return updates;
-  }
+  return updates;
+}
 
-  // Everything but the records' own text must read as before, and their new text must be
-  // read. A block keyword or "_" inside a record's old text can open a block that reaches
-  // past the record: rewriting the record would bring what that block hid into the file.
-  // A record whose "(" opens a block begun before it is read from what follows the block:
-  // its new values would stand hidden in the block.
+// Refuses updates after which the file would not read as intended: everything but the
+// records' own text must read as before, and their new text must be read. A block keyword
+// or "_" inside a record's old text can open a block that reaches past the record:
+// rewriting the record would bring what that block hid into the file. A record whose "("
+// opens a block begun before it is read from what follows the block: its new values
+// would stand hidden in the block.
+void VerifyLines(const TUnicodeStrings& list, const std::string& masked,
+                 const std::string& fileName, const LineUpdates& updates) {
+  const int count = list.Count();
   std::string text;
   text.reserve(masked.size());
   for (int i = 0, u = 0; i < count; ++i) {
-    const bool updated = u < static_cast<int>(updates.size()) && updates[u].first == i;
-    text += updated ? updates[u++].second : list.Strings(i);
+    const bool updated = u < static_cast<int>(updates.size()) && updates[u].index == i;
+    text += updated ? updates[u++].line.text : list.Strings(i);
     text += "\r\n";
   }
   MaskComments(text);
@@ -141,20 +94,20 @@ LineUpdates PrepareLines(const TUnicodeStrings& list, const std::string& fileNam
   int cause = -1;  // the last rewritten line so far: what changed the reading comes from it
   for (int i = 0, u = 0; i < count; ++i) {
     const std::size_t oldLength = list.Strings(i).size();
-    const bool updated = u < static_cast<int>(updates.size()) && updates[u].first == i;
-    const std::size_t newLength = updated ? updates[u].second.size() : oldLength;
+    const bool updated = u < static_cast<int>(updates.size()) && updates[u].index == i;
+    const std::size_t newLength = updated ? updates[u].line.text.size() : oldLength;
     bool same = true;
     if (updated) {
       cause = i;
-      for (const KeptPart& part : maps[u].kept) {
+      const RewrittenLine& rewrite = updates[u].line;
+      for (const KeptPart& part : rewrite.kept) {
         same = same && masked.compare(oldOffset + part.oldBegin, part.length, text,
                                       newOffset + part.newBegin, part.length) == 0;
       }
-      for (const auto& [begin, length] : maps[u].written) {
-        if (std::string_view(text).substr(newOffset + begin, length) !=
-            std::string_view(updates[u].second).substr(begin, length)) {
-          Fail("Cannot save " + fileName + ": line " + std::to_string(i + 1) +
-               ": the record stands in a block that hides its values");
+      for (const WrittenPart& part : rewrite.written) {
+        if (std::string_view(text).substr(newOffset + part.begin, part.length) !=
+            std::string_view(rewrite.text).substr(part.begin, part.length)) {
+          CannotSave(fileName, i, ": the record stands in a block that hides its values");
         }
       }
       ++u;
@@ -162,11 +115,22 @@ LineUpdates PrepareLines(const TUnicodeStrings& list, const std::string& fileNam
       same = masked.compare(oldOffset, oldLength, text, newOffset, newLength) == 0;
     }
     if (!same) {
-      Fail("Cannot save " + fileName + ": line " + std::to_string(cause + 1) +
-           ": the record's text opens a block that reaches past it");
+      CannotSave(fileName, cause, ": the record's text opens a block that reaches past it");
     }
     oldOffset += oldLength + 2;
     newOffset += newLength + 2;
+  }
+}
+
+// Computes the new record lines of one file without touching the list.
+LineUpdates PrepareLines(const TUnicodeStrings& list, const std::string& fileName,
+                         const std::vector<PendingRecord>& records) {
+  // Masking keeps every line's length and line break.
+  std::string masked = list.Text();
+  MaskComments(masked);
+  LineUpdates updates = PlanLines(list, masked, fileName, records);
+  if (!updates.empty()) {
+    VerifyLines(list, masked, fileName, updates);
   }
   return updates;
 }
@@ -178,14 +142,14 @@ void WriteLines(TUnicodeStringList& list, const LineUpdates& updates, const std:
   std::vector<std::string> old;
   old.reserve(updates.size());
   try {
-    for (const auto& [index, text] : updates) {
-      old.push_back(list.Strings(index));
-      list.Put(index, text);
+    for (const LineUpdate& update : updates) {
+      old.push_back(list.Strings(update.index));
+      list.Put(update.index, update.line.text);
     }
     ReplaceFileSafely(fileName, list.SaveToBytes(), backupName);
   } catch (...) {
     for (std::size_t k = 0; k < old.size(); ++k) {
-      list.Put(updates[k].first, old[k]);
+      list.Put(updates[k].index, old[k]);
     }
     throw;
   }
@@ -235,14 +199,17 @@ std::optional<std::string> BackupForWrite(Prompts& prompts, const std::string& f
 }  // namespace
 
 void FilePair::FileSave() {
-  for (const FieldId id : kWrittenFields) {
-    if (CheckNumber(Field(id))) {
-      Fail("Cannot save invalid data.\r\n" + LastFieldError);
+  for (const RecordId id : kSaveCheckOrder) {
+    const RecordSpec& record = Record(id);
+    for (std::size_t k = 0; k < record.fieldCount; ++k) {
+      if (CheckNumber(Field(RecordField(record, k)))) {
+        Fail("Cannot save invalid data.\r\n" + LastFieldError);
+      }
     }
   }
 
-  // The button's state stands for the last range check; the rules are not run again.
-  if (Commands.Enabled(Command::FixCarSizeButton) && !prompts_.AskYesNo(kOutOfRangeQuestion)) {
+  // The state of the last range check stands; the rules are not run again.
+  if (OutOfRangeAtLastCheck() && !prompts_.AskYesNo(kOutOfRangeQuestion)) {
     return;
   }
 
@@ -253,38 +220,33 @@ void FilePair::FileSave() {
   };
 
   // Both files' new lines are made first: a record that cannot be rewritten stops the
-  // save before either file is touched.
+  // save before either file is touched. A side is written only when it changed, and only
+  // the records its file holds.
+  std::vector<PendingRecord> carRecords;
+  std::vector<PendingRecord> boxRecords;
+  for (const RecordSpec& record : kRecords) {
+    const bool car = record.file == RecordFile::Car;
+    if (!(car ? CarChanged : BoxChanged) || LineOf(record.id) == -1) {
+      continue;
+    }
+    std::string written(record.opening);
+    for (std::size_t k = 0; k < record.fieldCount; ++k) {
+      if (k > 0) {
+        written += ' ';
+      }
+      written += text(RecordField(record, k));
+      written += record.unit;
+    }
+    written += record.closing;
+    (car ? carRecords : boxRecords).push_back({record.keyword, LineOf(record.id), written});
+  }
   LineUpdates carUpdates;
   if (CarChanged) {
-    std::vector<PendingRecord> records;
-    if (SizeLine != -1) {
-      records.push_back({"Size", SizeLine,
-                         "Size ( " + text(FieldId::CarSizeX) + "m " + text(FieldId::CarSizeY) +
-                             "m " + text(FieldId::CarSizeZ) + "m )"});
-    }
-    if (InertiaLine != -1) {
-      records.push_back({"InertiaTensor", InertiaLine,
-                         "InertiaTensor ( Box (" + text(FieldId::ITX) + "m " + text(FieldId::ITY) +
-                             "m " + text(FieldId::ITZ) + "m) )"});
-    }
-    if (GravityLine != -1) {
-      records.push_back({"CentreOfGravity", GravityLine,
-                         "CentreOfGravity ( " + text(FieldId::COGX) + "m " + text(FieldId::COGY) +
-                             "m " + text(FieldId::COGZ) + "m )"});
-    }
-    carUpdates = PrepareLines(CarLines, CarFileName, records);
+    carUpdates = PrepareLines(CarLines, CarFileName, carRecords);
   }
   LineUpdates boxUpdates;
   if (BoxChanged) {
-    std::vector<PendingRecord> records;
-    if (BoundingBoxLine != -1) {
-      records.push_back({"ESD_Bounding_Box", BoundingBoxLine,
-                         "ESD_Bounding_Box ( " + text(FieldId::BoxLowerX) + " " +
-                             text(FieldId::BoxLowerY) + " " + text(FieldId::BoxLowerZ) + " " +
-                             text(FieldId::BoxUpperX) + " " + text(FieldId::BoxUpperY) + " " +
-                             text(FieldId::BoxUpperZ) + " )"});
-    }
-    boxUpdates = PrepareLines(BoxLines, ShapeFileName, records);
+    boxUpdates = PrepareLines(BoxLines, ShapeFileName, boxRecords);
   }
 
   // A side's flag is cleared only once its file is written: after a failure the change
@@ -312,7 +274,7 @@ void FilePair::FileSave() {
   }
 
   Commands.SetSaveCommands(false);
-  Commands.Set(Command::FixCarSizeButton, CheckRanges());
+  RecheckRanges();
 }
 
 }  // namespace dravik
