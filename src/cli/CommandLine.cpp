@@ -39,6 +39,7 @@ struct Options {
   bool json = false;
   bool all = false;
   bool yes = false;
+  bool noOpenRails = false;
   int jobs = 0;
   std::string separator;
   std::vector<std::string> operands;
@@ -52,6 +53,7 @@ void AddSeparator(CLI::App* sub, Options& o) {
 void AddBatch(CLI::App* sub, Options& o) {
   sub->add_flag("--json", o.json, "One JSON object per vehicle, one per line");
   sub->add_flag("--all", o.all, "For folders: a line for every vehicle, not only for findings");
+  sub->add_flag("--no-openrails", o.noOpenRails, "Leave out how Open Rails reads each vehicle");
   sub->add_option("-j,--jobs", o.jobs, "Vehicles worked on at once (default: the machine's cores)")
       ->check(CLI::Range(1, 4096));
   AddSeparator(sub, o);
@@ -120,6 +122,7 @@ int RunBatch(Action action, Options& o, std::vector<Assignment> assignments, con
   TaskOptions task;
   task.action = action;
   task.yes = o.yes;
+  task.openRails = !o.noOpenRails;
   task.assignments = std::move(assignments);
 
   bool tree = false;

@@ -149,6 +149,7 @@ nlohmann::ordered_json ReportJson(const VehicleReport& r) {
     findings.push_back({{"field", FieldName(f.field)}, {"text", f.text}});
   }
   j["findings"] = std::move(findings);
+  j["openrails"] = OpenRailsJson(r.openRails);
   if (r.writes) {
     j["saved"] = {{"car", r.savedCar}, {"shape", r.savedShape}};
   }
@@ -159,7 +160,7 @@ std::string ReportBlock(const VehicleReport& r) {
   std::string out = r.path + "\n";
   if (r.error) {
     out += "  error: " + Indented(*r.error, "         ") + "\n";
-    return out;
+    return out + OpenRailsBlock(r.openRails);
   }
   if (r.usageError) {
     out += "  error: " + *r.usageError + "\n";
@@ -198,6 +199,7 @@ std::string ReportBlock(const VehicleReport& r) {
   if (r.fixTried) {
     out += std::string("  fixed: ") + (r.fixed ? "yes" : "no") + "\n";
   }
+  out += OpenRailsBlock(r.openRails);
   if (r.writes) {
     std::string saved = SavedText(r);
     if (saved.empty()) {
@@ -228,6 +230,9 @@ std::string ReportLine(const VehicleReport& r, bool all) {
     for (const Finding& f : r.findings) {
       parts.push_back(f.text);
     }
+  }
+  for (std::string& part : OpenRailsLineParts(r.openRails)) {
+    parts.push_back(std::move(part));
   }
   if (parts.empty()) {
     if (!all) {

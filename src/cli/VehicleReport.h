@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "cli/OpenRailsReport.h"
 #include "vehicle/FieldModel.h"
 #include "vehicle/FilePair.h"
 #include "vehicle/Findings.h"
@@ -39,6 +40,8 @@ struct VehicleReport {
   std::string carBackup;
   std::string shapeBackup;
   std::vector<Finding> findings;
+  // How Open Rails reads the vehicle; its warnings count as out of range.
+  OpenRailsReport openRails;
 
   // Set by fix and set.
   bool writes = false;    // the command saves: the "saved" key is reported
@@ -54,7 +57,7 @@ struct VehicleReport {
   std::string messages;
 
   bool Read() const { return !error.has_value(); }
-  bool OutOfRange() const { return !findings.empty(); }
+  bool OutOfRange() const { return !findings.empty() || openRails.Warnings() > 0; }
 };
 
 // Copies the pair's names, fields, marks, lines and flags.

@@ -124,6 +124,9 @@ VehicleReport RunVehicle(const std::string& path, const TaskOptions& options) {
   report.saveFailed = outcome.saved.failed;
   report.usageError = std::move(outcome.usageError);
   report.messages = prompts.TakeMessages();
+  if (options.openRails) {
+    report.openRails = ReadOpenRailsReport(path);
+  }
   return report;
 }
 

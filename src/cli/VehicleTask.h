@@ -22,6 +22,8 @@ struct TaskOptions {
   // The answer to every question.
   bool yes = false;
   std::vector<Assignment> assignments;
+  // Reads each vehicle as Open Rails does too.
+  bool openRails = true;
 };
 
 // The fifteen fields that set may name (the box size is computed).

@@ -81,7 +81,8 @@ constexpr FindingRule kFindingRules[] = {
      "to 0 (newer builds allow 2 m)"},
     {K::GravityXUnused, S::Info, "{0} line {1}: CentreOfGravity X {2} m is not used by Open Rails"},
     {K::InertiaUnused, S::Info, "{0} line {1}: InertiaTensor is not read by Open Rails; harmless"},
-    {K::ShapeMissing, S::Warning,
+    // Dravik reads only the shape descriptor; the shape itself is Open Rails' matter.
+    {K::ShapeMissing, S::Info,
      "{0} line {1}: WagonShape {2}: there is no {3}; Open Rails shows no body for the car"},
     {K::ShapeEmpty, S::Warning,
      "{0} line {1}: WagonShape names no shape; Open Rails shows no body for the car"},

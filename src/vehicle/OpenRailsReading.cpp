@@ -5,6 +5,7 @@
 #include <map>
 #include <utility>
 
+#include "platform/Ascii.h"
 #include "platform/Errors.h"
 #include "platform/Files.h"
 #include "text/UnicodeStrings.h"
@@ -56,22 +57,6 @@ constexpr std::string_view kInertiaBoxPath = "wagon(inertiatensor(box(";
 
 bool IsSeparator(char c) {
   return c == '/' || c == '\\';
-}
-
-char Lower(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) {
-    return false;
-  }
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (Lower(a[i]) != Lower(b[i])) {
-      return false;
-    }
-  }
-  return true;
 }
 
 // A path cut into its root ("/", "C:\", "\\") and its names, "." and ".." worked out
@@ -228,7 +213,7 @@ bool LineOneIncludes(const StfText& text) {
       return static_cast<unsigned char>(c) <= ' ' || c == '(' || c == ')' || c == '"';
     };
     if ((i == 0 || boundary(i - 1)) && boundary(i + kWord.size()) &&
-        SameIgnoringCase(line.substr(i, kWord.size()), kWord)) {
+        EqualsIgnoringAsciiCase(line.substr(i, kWord.size()), kWord)) {
       return true;
     }
   }
@@ -798,7 +783,7 @@ std::string FindFolderIgnoringCase(const std::string& folder, std::string_view n
   }
   std::string best;
   for (const FolderEntry& entry : entries) {
-    if (SameIgnoringCase(entry.name, name) && (best.empty() || entry.name < best)) {
+    if (EqualsIgnoringAsciiCase(entry.name, name) && (best.empty() || entry.name < best)) {
       best = entry.name;
     }
   }
@@ -824,7 +809,7 @@ std::optional<std::string> OverriddenVehicle(const std::string& path) {
     folder = GetCurrentFolder() + FolderSeparator();
   }
   folder.pop_back();
-  if (!SameIgnoringCase(NamePart(folder), "OpenRails")) {
+  if (!EqualsIgnoringAsciiCase(NamePart(folder), "OpenRails")) {
     return std::nullopt;
   }
   const std::string above = FolderPart(folder);

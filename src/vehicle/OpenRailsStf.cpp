@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <utility>
 
+#include "platform/Ascii.h"
+
 namespace dravik::openrails {
 namespace {
 
@@ -18,22 +20,6 @@ constexpr char kBackslash = '\\';
 // Open Rails takes every character up to the space as a blank, NUL and controls too.
 bool IsBlank(int c) {
   return c >= 0 && c <= ' ';
-}
-
-char Lower(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) {
-    return false;
-  }
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (Lower(a[i]) != Lower(b[i])) {
-      return false;
-    }
-  }
-  return true;
 }
 
 // The block markers are compared after blanks around the item are cut, as Open Rails
@@ -131,7 +117,7 @@ bool ParseSingle(std::string_view text, double& value) {
 std::string LowerAscii(std::string_view text) {
   std::string lower(text);
   for (char& c : lower) {
-    c = Lower(c);
+    c = AsciiLower(c);
   }
   return lower;
 }
@@ -275,7 +261,7 @@ bool StfReader::PathIs(std::string_view path) const {
       path.substr(0, blockPath_.size()) != blockPath_) {
     return false;
   }
-  return EqualsIgnoringCase(previousItem_, path.substr(blockPath_.size()));
+  return EqualsIgnoringAsciiCase(previousItem_, path.substr(blockPath_.size()));
 }
 
 // Every item a reader hands on passes here: it keeps the previous item and, on the top
@@ -426,10 +412,10 @@ std::string StfReader::ReadOwnItem(bool skipMode, bool stringMode) {
     return {};
   }
   if (!stringMode) {
-    if (EqualsIgnoringCase(item, "include")) {
+    if (EqualsIgnoringAsciiCase(item, "include")) {
       return ReadInclude(skipMode, stringMode);
     }
-    if (EqualsIgnoringCase(item, "skip") || EqualsIgnoringCase(item, "comment")) {
+    if (EqualsIgnoringAsciiCase(item, "skip") || EqualsIgnoringAsciiCase(item, "comment")) {
       return SkipComment(skipMode, stringMode);
     }
   }

@@ -73,7 +73,14 @@ TEST_F(CheckTest, JsonOfTheSampleVehicleHoldsEveryKeyAndTheRecordsValues) {
   }
   std::sort(keys.begin(), keys.end());
   EXPECT_EQ(keys, (std::vector<std::string>{"backups", "car", "error", "fields", "findings", "fix",
-                                            "lines", "shape", "unicode"}));
+                                            "lines", "openrails", "shape", "unicode"}));
+  // Open Rails reads the sample itself: its Size where Dravik finds it (lines counted
+  // from 1, where SizeLine is the index of the line).
+  const Json& openRails = j["openrails"];
+  EXPECT_EQ(openRails["file"], dir.Path("Dravik_Sample.eng"));
+  EXPECT_EQ(openRails["records"]["Size"]["line"], 6);
+  EXPECT_EQ(openRails["records"]["Size"]["values"][2]["metres"], 18.5);
+  EXPECT_EQ(openRails["records"]["Size"]["values"][2]["line"], 6);
 
   EXPECT_EQ(j["car"], dir.Path("Dravik_Sample.eng"));
   EXPECT_EQ(j["shape"], dir.Path("Dravik_Sample.sd"));

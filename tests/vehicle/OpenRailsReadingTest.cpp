@@ -507,6 +507,7 @@ TEST_F(OpenRailsReadingTest, WagonShapeIsFoundFromTheVehiclesFolder) {
   Put("OpenRails/Loco.eng", "\r\ninclude ( ../Loco.eng )\r\n");
   r = Read();
   ASSERT_TRUE(Has(r, K::ShapeMissing));
+  EXPECT_EQ(Of(r, K::ShapeMissing)[0]->severity, OpenRailsSeverity::Info);
   EXPECT_EQ(Of(r, K::ShapeMissing)[0]->text,
             "Loco.eng line 4: WagonShape Loco.s: there is no Loco.s; Open Rails shows no body for "
             "the car");
