@@ -1,5 +1,6 @@
 #include "cli/OpenRailsReport.h"
 
+#include <charconv>
 #include <exception>
 
 #include "platform/Files.h"
@@ -10,17 +11,8 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-// A file's name as the block shows it: from the vehicle's folder on when it is there.
 std::string Shown(const std::string& path, const std::string& vehicle) {
-  const std::string folder = FolderPart(vehicle);
-  if (!folder.empty() && path.compare(0, folder.size(), folder) == 0) {
-    std::string shown = path.substr(folder.size());
-    for (char& c : shown) {
-      c = c == '\\' ? '/' : c;
-    }
-    return shown;
-  }
-  return path;
+  return OpenRailsShownName(path, vehicle);
 }
 
 std::string ValueText(const OpenRailsValue& v) {
@@ -29,6 +21,17 @@ std::string ValueText(const OpenRailsValue& v) {
     text += " (" + v.written + ")";
   }
   return text;
+}
+
+// The single-precision value with the digits it was written with: 4.1, not
+// 4.099999904632568. Locale-free both ways.
+double Rounded(double metres) {
+  char buffer[64];
+  const auto end =
+      std::to_chars(buffer, buffer + sizeof buffer, metres, std::chars_format::general, 7).ptr;
+  double value = metres;
+  std::from_chars(buffer, end, value);
+  return value;
 }
 
 const char* SeverityName(OpenRailsSeverity s) {
@@ -52,11 +55,17 @@ Json OpenRailsJson(const OpenRailsReport& report) {
     return report.error.empty() ? Json(nullptr) : Json{{"error", report.error}};
   }
   const OpenRailsReading& r = *report.reading;
+  // Files are named from the vehicle's folder on: "OpenRails/Loco.eng", "Loco.eng".
+  const auto name = [&](const std::string& path) { return Shown(path, r.vehicle); };
   Json j;
-  j["file"] = r.file;
+  j["file"] = name(r.file);
   j["overridden"] = r.overridden;
   j["loads"] = r.loads;
-  j["files"] = r.files;
+  Json files = Json::array();
+  for (const std::string& file : r.files) {
+    files.push_back(name(file));
+  }
+  j["files"] = std::move(files);
   Json records = Json::object();
   for (std::size_t i = 0; i < kOpenRailsRecordCount; ++i) {
     const auto record = static_cast<OpenRailsRecord>(i);
@@ -64,30 +73,44 @@ Json OpenRailsJson(const OpenRailsReport& report) {
     if (!rec.found && !rec.derived) {
       continue;
     }
+    // Values in metres, at the precision Open Rails keeps them; what is written, and the
+    // places of the values, only where they say more than the record's place and plain
+    // metres would.
     Json values = Json::array();
+    Json written = Json::array();
+    Json places = Json::array();
+    bool converted = false;
+    bool elsewhere = false;
     for (const OpenRailsValue& v : rec.values) {
-      values.push_back({{"metres", v.metres},
-                        {"written", v.written},
-                        {"unit", v.unit},
-                        {"file", v.place.file},
-                        {"line", v.place.line}});
+      values.push_back(Rounded(v.metres));
+      written.push_back(v.written);
+      places.push_back({{"file", name(v.place.file)}, {"line", v.place.line}});
+      converted = converted || (!v.unit.empty() && v.unit != "m");
+      elsewhere = elsewhere || v.place.file != rec.place.file || v.place.line != rec.place.line;
     }
-    Json one{{"file", rec.place.file},
-             {"line", rec.place.line},
-             {"derived", rec.derived},
-             {"values", std::move(values)}};
+    Json one{
+        {"file", name(rec.place.file)}, {"line", rec.place.line}, {"values", std::move(values)}};
+    if (converted) {
+      one["written"] = std::move(written);
+    }
+    if (elsewhere) {
+      one["places"] = std::move(places);
+    }
+    if (rec.derived) {
+      one["derived"] = true;
+    }
     if (record == OpenRailsRecord::WagonShape) {
       one["text"] = rec.text;
     }
     records[std::string(OpenRailsRecordName(record))] = std::move(one);
   }
   j["records"] = std::move(records);
-  j["shape"] = r.shape;
+  j["shape"] = r.shape.empty() ? std::string() : name(r.shape);
   Json findings = Json::array();
   for (const OpenRailsFinding& f : r.findings) {
     findings.push_back({{"severity", SeverityName(f.severity)},
                         {"text", f.text},
-                        {"file", f.place.file},
+                        {"file", name(f.place.file)},
                         {"line", f.place.line}});
   }
   j["findings"] = std::move(findings);

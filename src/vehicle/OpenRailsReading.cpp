@@ -6,9 +6,9 @@
 #include <utility>
 
 #include "platform/Ascii.h"
+#include "platform/CodePage.h"
 #include "platform/Errors.h"
 #include "platform/Files.h"
-#include "text/UnicodeStrings.h"
 #include "vehicle/OpenRailsFindings.h"
 #include "vehicle/OpenRailsStf.h"
 
@@ -179,9 +179,9 @@ StfText MakeText(std::string path, std::string bytes) {
     }
   }
   if (starts("\xFF\xFE")) {
-    TUnicodeStringList list;
-    list.LoadFromBytes(bytes);
-    text.text = list.Text();
+    // Decoded as the line list decodes it, without making the lines: line breaks stay.
+    text.text.reserve(bytes.size() / 2);
+    AppendUtf16LeAsWtf8(std::string_view(bytes).substr(2), text.text);
   } else if (starts("\xEF\xBB\xBF")) {
     text.text = bytes.substr(3);
   } else {
@@ -363,18 +363,7 @@ class Reading : public StfHost {
 
   // A file's name as findings show it: from the vehicle's folder on when it is there.
   std::string Shown(const std::string& path) const {
-    const SplitPath split = Absolute(path);
-    if (!Inside(split, vehicleFolder_)) {
-      return path;
-    }
-    std::string shown;
-    for (std::size_t i = vehicleFolder_.names.size(); i < split.names.size(); ++i) {
-      if (!shown.empty()) {
-        shown += '/';
-      }
-      shown += split.names[i];
-    }
-    return shown;
+    return OpenRailsShownName(path, result_.vehicle);
   }
 
   std::string_view Line(int line) {
@@ -769,6 +758,31 @@ std::size_t OpenRailsReading::CountFindings(OpenRailsSeverity severity) const {
     count += finding.severity == severity ? 1 : 0;
   }
   return count;
+}
+
+std::string OpenRailsShownName(const std::string& path, const std::string& vehicle) {
+  const std::string folder = FolderPart(vehicle);
+  std::string shown;
+  if (!folder.empty() && path.size() > folder.size() &&
+      path.compare(0, folder.size(), folder) == 0) {
+    shown = path.substr(folder.size());
+  } else {
+    SplitPath vehicleFolder = Absolute(vehicle);
+    if (!vehicleFolder.names.empty()) {
+      vehicleFolder.names.pop_back();
+    }
+    const SplitPath split = Absolute(path);
+    if (!Inside(split, vehicleFolder)) {
+      return path;
+    }
+    for (std::size_t i = vehicleFolder.names.size(); i < split.names.size(); ++i) {
+      shown += (shown.empty() ? "" : "/") + split.names[i];
+    }
+  }
+  for (char& c : shown) {
+    c = IsSeparator(c) ? '/' : c;
+  }
+  return shown;
 }
 
 std::string FindFolderIgnoringCase(const std::string& folder, std::string_view name) {

@@ -145,6 +145,10 @@ std::optional<std::string> FindOpenRailsOverride(const std::string& vehicle);
 // case) in the folder above, or "" when there is none. Nullopt for a file elsewhere.
 std::optional<std::string> OverriddenVehicle(const std::string& path);
 
+// A file's name as findings and reports show it: from the vehicle's folder on, with "/"
+// between folders ("OpenRails/Loco.eng"), when it lies there; else the path.
+std::string OpenRailsShownName(const std::string& path, const std::string& vehicle);
+
 // The path of a name found in a folder ignoring case, "" when none: the exact name first.
 std::string FindFolderIgnoringCase(const std::string& folder, std::string_view name);
 

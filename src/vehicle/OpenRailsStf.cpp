@@ -271,7 +271,9 @@ std::string StfReader::Update(std::string item) {
   if (t.size() == 1 && t[0] == kOpen) {
     if (top_) {
       pathLengths_.push_back(blockPath_.size());
-      blockPath_ += LowerAscii(previousItem_);
+      for (const char c : previousItem_) {
+        blockPath_ += AsciiLower(c);
+      }
       blockPath_ += kOpen;
     }
     ++blockDepth_;
@@ -304,15 +306,18 @@ std::string StfReader::ReadItem(bool skipMode, bool stringMode) {
 }
 
 std::string StfReader::ReadOwnItem(bool skipMode, bool stringMode) {
-  int c = 0;
-  for (;;) {
-    c = Read();
-    if (c == kEnd) {
-      return Update({});
+  // Blanks in one run; only line breaks need a closer look.
+  const std::size_t size = text_.size();
+  while (pos_ < size && IsBlank(static_cast<unsigned char>(text_[pos_]))) {
+    if (text_[pos_] == '\n' || text_[pos_] == '\r') {
+      Read();
+    } else {
+      ++pos_;
     }
-    if (!IsBlank(c)) {
-      break;
-    }
+  }
+  int c = Read();
+  if (c == kEnd) {
+    return Update({});
   }
   const std::size_t start = pos_ - 1;
   host_.last = {file_, line_};
@@ -385,8 +390,19 @@ std::string StfReader::ReadOwnItem(bool skipMode, bool stringMode) {
       }
     }
   } else {
-    // The first character is taken as it stands, a backslash too.
-    item += static_cast<char>(c);
+    // The first character is taken as it stands, a backslash too; the plain characters
+    // after it in one run.
+    std::size_t end = pos_;
+    while (end < size) {
+      const char d = text_[end];
+      if (IsBlank(static_cast<unsigned char>(d)) || d == kOpen || d == kClose || d == kQuote ||
+          d == kBackslash) {
+        break;
+      }
+      ++end;
+    }
+    item.assign(text_.data() + start, end - start);
+    pos_ = end;
     for (;;) {
       c = Peek();
       if (c == kOpen || c == kClose) {

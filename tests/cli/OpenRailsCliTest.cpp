@@ -61,19 +61,21 @@ TEST_F(OpenRailsCliTest, JsonHoldsTheOpenRailsReadingWithFilesAndLines) {
   const std::vector<Json> objects = Objects(Cli({"check", "--json", t}).out);
   ASSERT_EQ(objects.size(), 3u);
   const Json& a = objects[0]["openrails"];
-  EXPECT_EQ(a["file"], dir.Path("T/a/OpenRails/a.eng"));
+  EXPECT_EQ(a["file"], "OpenRails/a.eng");
+  EXPECT_EQ(a["files"], (Json{"OpenRails/a.eng", "a.eng"}));
   EXPECT_EQ(a["overridden"], true);
   EXPECT_EQ(a["loads"], true);
   const Json& size = a["records"]["Size"];
-  EXPECT_EQ(size["file"], dir.Path("T/a/OpenRails/a.eng"));
+  EXPECT_EQ(size["file"], "OpenRails/a.eng");
   EXPECT_EQ(size["line"], 3);
   ASSERT_EQ(size["values"].size(), 3u);
-  EXPECT_NEAR(size["values"][2]["metres"].get<double>(), 18.288, 1e-5);
-  EXPECT_EQ(size["values"][2]["unit"], "ft");
-  EXPECT_EQ(size["values"][2]["written"], "60ft");
-  EXPECT_EQ(size["values"][2]["line"], 3);
+  EXPECT_EQ(size["values"], (Json{3.2, 4.5, 18.288}));
+  // A value converted from another unit shows how it was written.
+  EXPECT_EQ(size["written"], (Json{"3.2m", "4.5m", "60ft"}));
+  // All on the record's own line: no places of their own.
+  EXPECT_FALSE(size.contains("places"));
   // The centre of gravity still comes from the vehicle, through the include.
-  EXPECT_EQ(a["records"]["CentreOfGravity"]["file"], dir.Path("T/a/a.eng"));
+  EXPECT_EQ(a["records"]["CentreOfGravity"]["file"], "a.eng");
   bool warned = false;
   for (const Json& f : a["findings"]) {
     warned = warned || (f["severity"] == "warning" && f["line"] == 3);
@@ -84,8 +86,8 @@ TEST_F(OpenRailsCliTest, JsonHoldsTheOpenRailsReadingWithFilesAndLines) {
   EXPECT_TRUE(objects[0]["error"].is_null());
 
   const Json& b = objects[1]["openrails"];
-  EXPECT_EQ(b["file"], dir.Path("T/b/openrails/B.ENG"));
-  EXPECT_EQ(b["records"]["ORTSLengthCarBody"]["values"][0]["metres"], 17);
+  EXPECT_EQ(b["file"], "openrails/B.ENG");
+  EXPECT_EQ(b["records"]["ORTSLengthCarBody"]["values"], (Json{17}));
   EXPECT_EQ(b["records"]["ORTSLengthCouplerFace"]["derived"], true);
   EXPECT_EQ(objects[2]["openrails"]["overridden"], false);
 }
