@@ -23,6 +23,7 @@
 #include <QStyle>
 #include <QTimer>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include "platform/Beep.h"
 #include "platform/Files.h"
@@ -31,6 +32,7 @@
 #include "ui/QtText.h"
 #include "ui/DisplayResults.h"
 #include "ui/FloatEdit.h"
+#include "ui/OpenRailsLine.h"
 #include "ui/WarnSizeZ.h"
 #include "vehicle/Errors.h"
 
@@ -105,10 +107,20 @@ TMainForm::TMainForm(Prompts& prompts, QWidget* parent)
   setWindowIcon(ProgramIcon());
   setAcceptDrops(true);
 
-  auto* client = new QWidget(this);
+  // The client area, and under it the Open Rails line, shown only when it has news.
+  auto* central = new QWidget(this);
+  central->setObjectName(QStringLiteral("Central"));
+  auto* column = new QVBoxLayout(central);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  auto* client = new QWidget(central);
   client->setObjectName(QStringLiteral("Client"));
   client->setFixedSize(kClientWidth, kClientHeight);
-  setCentralWidget(client);
+  column->addWidget(client);
+  openRailsLine_ = new TOpenRailsLine(central);
+  openRailsLine_->setFixedWidth(kClientWidth);
+  column->addWidget(openRailsLine_);
+  setCentralWidget(central);
 
   BuildToolBar(client);
   BuildCarPanel(client);
@@ -140,6 +152,7 @@ TMainForm::TMainForm(Prompts& prompts, QWidget* parent)
 
   OpenUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
   ChooseFile = [this] { return ShowOpenDialog(); };
+  RefreshOpenRails();
 }
 
 TMainForm::~TMainForm() {
@@ -335,6 +348,8 @@ void TMainForm::BuildMenu() {
   addMenu("FileMenu", "&File",
           {{"FileOpenItem", "&Open...", "Open an existing file", &TMainForm::FileOpen},
            {"FileSaveItem", "&Save", "Save current file", &TMainForm::FileSave},
+           {"FileOpenRailsItem", "Open the Open &Rails file",
+            "Open the file Open Rails takes the records from", &TMainForm::OpenOpenRailsFile},
            {"N1", "", "", nullptr},
            {"FileExitItem", "E&xit", "Exit this application", &TMainForm::FileExit}});
   addMenu("EditMenu", "&Edit",
@@ -346,6 +361,27 @@ void TMainForm::BuildMenu() {
             &TMainForm::HelpContents},
            {"N3", "", "", nullptr},
            {"HelpAboutItem", "&About...", "Show program information", &TMainForm::HelpAbout}});
+}
+
+void TMainForm::RefreshOpenRails() {
+  openRailsLine_->Refresh(pair_.Loaded ? pair_.CarFileName : std::string());
+  if (auto* item = findChild<QAction*>(QStringLiteral("FileOpenRailsItem"))) {
+    item->setEnabled(!openRailsLine_->RecordFile().empty());
+  }
+}
+
+void TMainForm::OpenOpenRailsFile() {
+  const std::string file = openRailsLine_->RecordFile();
+  if (file.empty()) {
+    return;
+  }
+  Run([&] {
+    if (!pair_.MayDiscardChanges()) {
+      return;
+    }
+    pair_.Open(file);
+  });
+  RefreshOpenRails();
 }
 
 void TMainForm::BindCommands() {
@@ -403,6 +439,7 @@ void TMainForm::OpenStartFile(const std::string& path) {
   } catch (const std::exception& e) {
     ShowErrorLater(QString::fromStdString(e.what()));
   }
+  RefreshOpenRails();
 }
 
 void TMainForm::OpenDroppedFile(const std::string& path) {
@@ -412,6 +449,7 @@ void TMainForm::OpenDroppedFile(const std::string& path) {
     }
     pair_.Open(path);
   });
+  RefreshOpenRails();
 }
 
 QString TMainForm::ShowOpenDialog() {
@@ -446,10 +484,12 @@ void TMainForm::FileOpen() {
     }
     pair_.Open(ToPath(path));
   });
+  RefreshOpenRails();
 }
 
 void TMainForm::FileSave() {
   Run([this] { pair_.FileSave(); });
+  RefreshOpenRails();
 }
 
 void TMainForm::EditUndo() {

@@ -14,6 +14,10 @@
 class QLabel;
 
 namespace dravik {
+class TOpenRailsLine;
+}
+
+namespace dravik {
 
 class TFloatEdit;
 
@@ -53,6 +57,8 @@ class TMainForm : public QMainWindow {
   void HelpContents();
   void HelpAbout();
   void SizeZWarning();
+  // Opens the file the Open Rails line names (see TOpenRailsLine::RecordFile).
+  void OpenOpenRailsFile();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -78,6 +84,8 @@ class TMainForm : public QMainWindow {
   // a keystroke or a focus change is still under way.
   void ShowErrorLater(const QString& message);
   QString ShowOpenDialog();
+  // Reads the open vehicle as Open Rails does: the line under the panels and its menu item.
+  void RefreshOpenRails();
   // The text help: in the program's folder, else where it is installed.
   std::string HelpTextPath() const;
 
@@ -85,6 +93,7 @@ class TMainForm : public QMainWindow {
   std::array<TFloatEdit*, kFieldCount> fields_{};
   std::array<QObject*, kCommandCount> commands_{};
   QLabel* programIcon_ = nullptr;
+  TOpenRailsLine* openRailsLine_ = nullptr;
 };
 
 // The three entries of the open dialog's filter list, the first preselected.

@@ -55,6 +55,12 @@ constexpr std::string_view kRecordPaths[kOpenRailsRecordCount] = {
 };
 constexpr std::string_view kInertiaBoxPath = "wagon(inertiatensor(box(";
 
+// The block paths where a record Open Rails reads, or InertiaTensor's box, can stand.
+bool KeepsRecords(std::string_view path) {
+  return path.empty() || path == "wagon(" || path == "wagon(inertiatensor(" ||
+         path == kInertiaBoxPath;
+}
+
 bool IsSeparator(char c) {
   return c == '/' || c == '\\';
 }
@@ -420,6 +426,11 @@ class Reading : public StfHost {
 
   void ReadRecords(StfReader& top) {
     while (!top.Eof()) {
+      // Most of a file is blocks no record stands in: passed over without making items.
+      top.SkipPlainItems(KeepsRecords);
+      if (top.Eof()) {
+        break;
+      }
       top.ReadItem();
       const std::string& path = top.BlockPath();
       if (path.size() > 6) {

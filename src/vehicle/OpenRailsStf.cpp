@@ -248,6 +248,69 @@ bool StfReader::IncludeHasText() const {
   return false;
 }
 
+void StfReader::SkipPlainItems(bool (*keeps)(std::string_view path)) {
+  if (!top_ || include_) {
+    return;
+  }
+  const std::size_t size = text_.size();
+  while (!keeps(blockPath_)) {
+    while (pos_ < size && IsBlank(static_cast<unsigned char>(text_[pos_]))) {
+      if (text_[pos_] == '\n' || text_[pos_] == '\r') {
+        Read();
+      } else {
+        ++pos_;
+      }
+    }
+    if (pos_ >= size) {
+      return;
+    }
+    const char c = text_[pos_];
+    if (c == kOpen) {
+      // The name of a block inside one that is passed over never counts: only the
+      // lengths are kept, to come back to the path above.
+      ++pos_;
+      pathLengths_.push_back(blockPath_.size());
+      blockPath_ += kOpen;
+      ++blockDepth_;
+      previousItem_.clear();
+      continue;
+    }
+    if (c == kClose) {
+      ++pos_;
+      if (!pathLengths_.empty()) {
+        blockPath_.resize(pathLengths_.back());
+        pathLengths_.pop_back();
+      }
+      if (blockDepth_ > 0) {
+        --blockDepth_;
+      }
+      previousItem_.assign(1, kClose);
+      continue;
+    }
+    if (c == '#' || c == '_' || c == kQuote) {
+      return;
+    }
+    std::size_t end = pos_;
+    while (end < size) {
+      const char d = text_[end];
+      if (IsBlank(static_cast<unsigned char>(d)) || d == kOpen || d == kClose) {
+        break;
+      }
+      if (d == kQuote || d == kBackslash) {
+        return;
+      }
+      ++end;
+    }
+    const std::string_view item = text_.substr(pos_, end - pos_);
+    if (EqualsIgnoringAsciiCase(item, "include") || EqualsIgnoringAsciiCase(item, "skip") ||
+        EqualsIgnoringAsciiCase(item, "comment")) {
+      return;
+    }
+    previousItem_.assign(item);
+    pos_ = end;
+  }
+}
+
 std::vector<int> StfReader::FileChain() const {
   std::vector<int> chain;
   for (const StfReader* r = this; r != nullptr; r = r->include_.get()) {

@@ -72,6 +72,12 @@ class StfReader {
   // Returns how many of the items passed over read as numbers at the block's level.
   int SkipRestOfBlock();
 
+  // On the top reader, reading its own text: passes over the plain items (no quote, no
+  // backslash, no comment, no include) of blocks whose path `keeps` says can hold no
+  // record, exactly as ReadItem would take them. Stops at a block whose path it keeps,
+  // at the end, or before an item that needs ReadItem.
+  void SkipPlainItems(bool (*keeps)(std::string_view path));
+
   // The block path with the last item, lower case: "wagon(size"; top reader only.
   bool PathIs(std::string_view path) const;
   // The block path without the last item: "wagon(".

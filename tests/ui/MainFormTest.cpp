@@ -164,11 +164,11 @@ class MainFormTest : public QObject {
         seen << item->objectName() + "=" + (item->isSeparator() ? "-" : item->text());
       }
     }
-    QCOMPARE(seen,
-             QStringList({"FileMenu=&File", "FileOpenItem=&Open...", "FileSaveItem=&Save", "N1=-",
-                          "FileExitItem=E&xit", "EditMenu=&Edit", "EditUndoItem=&Undo", "N2=-",
-                          "EditDisplayfilesItem=&Display files", "HelpMenu=&Help",
-                          "HelpContentsItem=&Contents", "N3=-", "HelpAboutItem=&About..."}));
+    QCOMPARE(seen, QStringList({"FileMenu=&File", "FileOpenItem=&Open...", "FileSaveItem=&Save",
+                                "FileOpenRailsItem=Open the Open &Rails file", "N1=-",
+                                "FileExitItem=E&xit", "EditMenu=&Edit", "EditUndoItem=&Undo",
+                                "N2=-", "EditDisplayfilesItem=&Display files", "HelpMenu=&Help",
+                                "HelpContentsItem=&Contents", "N3=-", "HelpAboutItem=&About..."}));
   }
 
   void toolBarButtonsTakeNoFocusAndShowShortHints() {

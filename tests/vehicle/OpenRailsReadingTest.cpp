@@ -348,6 +348,48 @@ TEST_F(OpenRailsReadingTest, HashSkipsOnlyTheNextItemNotTheLine) {
   ExpectValues(Values(r, R::Size), {5, 6, 7});
 }
 
+struct InnerBlockCase {
+  const char* name;
+  const char* block;  // a block inside Wagon, before its Size
+  bool sizeRead;
+};
+
+class InnerBlockTest : public OpenRailsReadingTest,
+                       public ::testing::WithParamInterface<InnerBlockCase> {};
+
+// Blocks that hold no record are passed over quickly; escapes, quotes and comments in
+// them must still end them where Open Rails ends them.
+TEST_P(InnerBlockTest, EndsWhereOpenRailsEndsIt) {
+  const InnerBlockCase& c = GetParam();
+  Put("Loco.eng", Wagon(std::string("\t") + c.block + "\r\n\tSize ( 1 2 3 )\r\n"));
+  const OpenRailsReading r = Read();
+  EXPECT_EQ(r.Record(R::Size).found, c.sizeRead) << c.block;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, InnerBlockTest,
+    ::testing::Values(InnerBlockCase{"Plain", "Sound ( a b ( c ) d )", true},
+                      InnerBlockCase{"EscapedParenthesis", "Sound ( a\\) )", true},
+                      InnerBlockCase{"QuotedParenthesis", "Sound ( \"a ) b\" )", true},
+                      // A quote inside an item ends it and opens nothing: the ")" after b
+                      // closes Sound, the one after c closes Wagon, before Size.
+                      InnerBlockCase{"QuoteEndsAnItem", "Sound ( a\"b ) c\" )", false},
+                      // The marker stops at ")": the comment's item is the ")" itself,
+                      // and the next ")" closes Wagon before Size.
+                      InnerBlockCase{"HashBeforeClose", "Sound ( #x ) )", false},
+                      InnerBlockCase{"CommentBlock", "Sound ( Comment ( x ) )", true},
+                      InnerBlockCase{"SkipWord", "Sound ( skip ) )", false},
+                      InnerBlockCase{"Underscore", "Sound ( _x ( y ) )", true}),
+    [](const ::testing::TestParamInfo<InnerBlockCase>& info) { return info.param.name; });
+
+TEST_F(OpenRailsReadingTest, LinesStayCountedAcrossBlocksPassedOver) {
+  Put("Loco.eng", std::string(kHeader) + "Engine ( a\r\n b ( c )\n d\r e\r\n)\r\n" +
+                      "Wagon ( w\r\n\tSound ( x\ry\nz\r\n)\r\n\tSize ( 1 2 3 )\r\n)\r\n");
+  const OpenRailsReading r = Read();
+  ASSERT_TRUE(r.Record(R::Size).found);
+  EXPECT_EQ(r.Record(R::Size).place.line, 13);
+}
+
 // --- numbers and units ---
 
 struct UnitCase {
