@@ -77,23 +77,27 @@ Json OpenRailsJson(const OpenRailsReport& report) {
     // places of the values, only where they say more than the record's place and plain
     // metres would.
     Json values = Json::array();
-    Json written = Json::array();
-    Json places = Json::array();
     bool converted = false;
     bool elsewhere = false;
     for (const OpenRailsValue& v : rec.values) {
       values.push_back(Rounded(v.metres));
-      written.push_back(v.written);
-      places.push_back({{"file", name(v.place.file)}, {"line", v.place.line}});
       converted = converted || (!v.unit.empty() && v.unit != "m");
       elsewhere = elsewhere || v.place.file != rec.place.file || v.place.line != rec.place.line;
     }
     Json one{
         {"file", name(rec.place.file)}, {"line", rec.place.line}, {"values", std::move(values)}};
     if (converted) {
+      Json written = Json::array();
+      for (const OpenRailsValue& v : rec.values) {
+        written.push_back(v.written);
+      }
       one["written"] = std::move(written);
     }
     if (elsewhere) {
+      Json places = Json::array();
+      for (const OpenRailsValue& v : rec.values) {
+        places.push_back({{"file", name(v.place.file)}, {"line", v.place.line}});
+      }
       one["places"] = std::move(places);
     }
     if (rec.derived) {

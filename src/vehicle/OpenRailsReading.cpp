@@ -228,7 +228,9 @@ bool LineOneIncludes(const StfText& text) {
 
 class Reading : public StfHost {
  public:
-  explicit Reading(OpenRailsReading& result) : result_(result) {
+  // `entries`: the vehicle's folder as listed, when it could be.
+  Reading(OpenRailsReading& result, const std::vector<FolderEntry>* entries)
+      : result_(result), entries_(entries) {
     vehicleSplit_ = Absolute(result.vehicle);
     vehicleFolder_ = vehicleSplit_;
     if (!vehicleFolder_.names.empty()) {
@@ -244,8 +246,8 @@ class Reading : public StfHost {
 
   // Loads the file Open Rails opens first; FileError when it cannot be read.
   void LoadFirst(const std::string& path) {
-    const PathStatus status = LookUpPath(path);
-    AddText(path, ReadWholeFile(path), status.key);
+    const FileKey key = !result_.overridden && vehicleKey_ ? *vehicleKey_ : LookUpPath(path).key;
+    AddText(path, ReadWholeFile(path), key);
   }
 
   void Run() {
@@ -689,16 +691,45 @@ class Reading : public StfHost {
           K::ShapeEmpty, shape.place, {Shown(shape.place.file), Line(shape.place.line)}));
       return;
     }
-    SplitPath path = vehicleFolder_;
-    for (const std::string_view part : Names(shape.text)) {
-      AddIgnoringCase(path, part);
+    bool exists = false;
+    if (IsPlainName(shape.text)) {
+      // A name in the vehicle's own folder, found in its listing.
+      const FolderEntry* entry = InFolder(shape.text);
+      result_.shape = FolderPart(result_.vehicle) + (entry ? entry->name : shape.text);
+      exists = entry != nullptr && (entry->plainFile || FileExists(result_.shape));
+    } else {
+      SplitPath path = vehicleFolder_;
+      for (const std::string_view part : Names(shape.text)) {
+        AddIgnoringCase(path, part);
+      }
+      result_.shape = path.Joined();
+      exists = FileExists(result_.shape);
     }
-    result_.shape = path.Joined();
-    if (!FileExists(result_.shape)) {
+    if (!exists) {
       result_.findings.push_back(MakeOpenRailsFinding(
           K::ShapeMissing, shape.place,
           {Shown(shape.place.file), Line(shape.place.line), shape.text, Shown(result_.shape)}));
     }
+  }
+
+  // A name without folders, to be found in the vehicle's folder listing.
+  bool IsPlainName(std::string_view name) const {
+    return entries_ != nullptr && !name.empty() && name != "." && name != ".." &&
+           name.find_first_of("/\\") == std::string_view::npos;
+  }
+  // The entry such a name finds: the exact name first, else any case; null for none.
+  const FolderEntry* InFolder(std::string_view name) const {
+    const FolderEntry* found = nullptr;
+    for (const FolderEntry& entry : *entries_) {
+      if (entry.name == name) {
+        return &entry;
+      }
+      if (EqualsIgnoringAsciiCase(entry.name, name) &&
+          (found == nullptr || entry.name < found->name)) {
+        found = &entry;
+      }
+    }
+    return found;
   }
 
   bool IsVehicle(int file) const {
@@ -739,6 +770,7 @@ class Reading : public StfHost {
   }
 
   OpenRailsReading& result_;
+  const std::vector<FolderEntry>* entries_;
   std::deque<StfText> texts_;
   std::vector<FileKey> keys_;
   std::map<FileKey, int> byKey_;
@@ -845,12 +877,36 @@ std::optional<std::string> OverriddenVehicle(const std::string& path) {
 OpenRailsReading ReadOpenRails(const std::string& vehicle, const OpenRailsOptions& options) {
   OpenRailsReading result;
   result.vehicle = vehicle;
-  const std::optional<std::string> override =
-      options.override ? (options.override->empty() ? std::nullopt : options.override)
-                       : FindOpenRailsOverride(vehicle);
+  // The vehicle's folder is listed once: for the OpenRails folder and for the shape.
+  std::vector<FolderEntry> entries;
+  std::string reason;
+  const std::string folder = FolderPart(vehicle);
+  const bool listed = ListFolder(folder, entries, reason);
+  std::optional<std::string> override;
+  if (options.override) {
+    override = options.override->empty() ? std::nullopt : options.override;
+  } else if (listed) {
+    std::string best;
+    for (const FolderEntry& entry : entries) {
+      if (!entry.plainFile && EqualsIgnoringAsciiCase(entry.name, "OpenRails") &&
+          (best.empty() || entry.name == "OpenRails" ||
+           (best != "OpenRails" && entry.name < best)) &&
+          LookUpPath(folder + entry.name).kind == PathKind::Folder) {
+        best = entry.name;
+      }
+    }
+    if (!best.empty()) {
+      const std::string inside = folder + best + FolderSeparator();
+      if (const std::optional<std::string> name = FindFileIgnoringCase(inside, NamePart(vehicle))) {
+        override = inside + *name;
+      }
+    }
+  } else {
+    override = FindOpenRailsOverride(vehicle);
+  }
   result.overridden = override.has_value();
   result.file = override.value_or(vehicle);
-  Reading reading(result);
+  Reading reading(result, listed ? &entries : nullptr);
   reading.LoadFirst(result.file);
   reading.Run();
   return result;
