@@ -10,6 +10,7 @@
 #include "cli/CliPrompts.h"
 #include "cli/VehicleTask.h"
 #include "platform/Locale.h"
+#include "vehicle/Errors.h"
 #include "vehicle/Prompts.h"
 
 #ifndef DRAVIK_VERSION
@@ -111,11 +112,14 @@ int RunShow(const std::string& path, const CliStreams& io) {
     pair.Open(path);
   } catch (const std::exception& e) {
     io.err << path << ": " << TerminalLines(ErrorBoxText(e.what())) << "\n";
+    if (const std::string cause = CauseOf(e); !cause.empty()) {
+      io.err << "  cause: " << cause << "\n";
+    }
     return 2;
   }
   io.out << pair.DisplayText();
   io.out.flush();
-  return ListFindings(pair).empty() ? 0 : 1;
+  return AnyMark(ListFindings(pair)) ? 1 : 0;
 }
 
 int RunBatch(Action action, Options& o, std::vector<Assignment> assignments, const CliStreams& io) {

@@ -29,6 +29,9 @@ struct VehicleReport {
   std::string shape;
   // The read's failure as the error box shows it.
   std::optional<std::string> error;
+  // Why the read failed, in words ("Loco.sd: no such file (WagonShape names Loco.s)");
+  // nullopt when nothing more is known.
+  std::optional<std::string> cause;
   std::array<FieldState, kFieldCount> fields;
   int sizeLine = -1;
   int inertiaLine = -1;
@@ -57,7 +60,7 @@ struct VehicleReport {
   std::string messages;
 
   bool Read() const { return !error.has_value(); }
-  bool OutOfRange() const { return !findings.empty() || openRails.Warnings() > 0; }
+  bool OutOfRange() const { return AnyMark(findings) || openRails.Warnings() > 0; }
 };
 
 // Copies the pair's names, fields, marks, lines and flags.

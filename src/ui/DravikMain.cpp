@@ -172,8 +172,6 @@ TFloatEdit* TMainForm::MakeField(FieldId id, QWidget* parent, int left, int top)
   auto* field = new TFloatEdit(model, parent);
   field->setGeometry(left, top, kFieldWidth, kFieldHeight);
   connect(field, &TFloatEdit::handlerFailed, this, &TMainForm::ShowErrorLater);
-  if (FieldSide(id) != Side::Derived) {
-  }
   fields_[FieldIndex(id)] = field;
   return field;
 }
@@ -415,7 +413,7 @@ void TMainForm::Run(const std::function<void()>& handler) {
   try {
     handler();
   } catch (const std::exception& e) {
-    ShowError(e.what());
+    pair_.GetPrompts().ShowErrorWithCause(ErrorBoxText(e.what()), CauseOf(e));
   }
 }
 
@@ -437,7 +435,13 @@ void TMainForm::OpenStartFile(const std::string& path) {
   try {
     pair_.Open(path);
   } catch (const std::exception& e) {
-    ShowErrorLater(QString::fromStdString(e.what()));
+    // Shown once the window is up, with the cause beneath the message.
+    QMetaObject::invokeMethod(
+        this,
+        [this, text = ErrorBoxText(e.what()), cause = CauseOf(e)] {
+          pair_.GetPrompts().ShowErrorWithCause(text, cause);
+        },
+        Qt::QueuedConnection);
   }
   RefreshOpenRails();
 }

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/Files.h"
 #include "text/UnicodeStrings.h"
@@ -74,6 +75,18 @@ class FilePair {
 
   // Which of the window's commands are enabled.
   CommandFlags Commands;
+
+  // A record the last save added to a file that lacked it, and its line there.
+  struct AddedRecord {
+    RecordId record;
+    int line;
+  };
+  // The records the last save added; cleared by the next open or save.
+  std::vector<AddedRecord> AddedRecords;
+
+  // Whether a field of the record changed since the pair was read or its file saved: a
+  // save adds a record the file lacks only then.
+  bool RecordEdited(RecordId id) const { return edited_[static_cast<std::size_t>(id)]; }
 
   FieldModel& Field(FieldId id) { return fields_[FieldIndex(id)]; }
   const FieldModel& Field(FieldId id) const { return fields_[FieldIndex(id)]; }
@@ -145,8 +158,12 @@ class FilePair {
   FileStamp ShapeStamp;
 
  private:
+  // Notes that the field's record was edited.
+  void MarkEdited(const FieldModel& field);
+
   Prompts& prompts_;
   std::array<FieldModel, kFieldCount> fields_;
+  std::array<bool, kRecordCount> edited_{};
   std::string caption_ = "MSTS Dravik";
 };
 

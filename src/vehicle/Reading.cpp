@@ -2,11 +2,11 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/Ascii.h"
+#include "platform/Errors.h"
 #include "platform/Files.h"
 #include "vehicle/Errors.h"
 #include "vehicle/FilePair.h"
-#include "vehicle/MaskComments.h"
+#include "vehicle/RecordSearch.h"
 #include "vehicle/Numbers.h"
 #include "vehicle/SplitTokens.h"
 
@@ -17,33 +17,6 @@ namespace {
 [[noreturn]] void ListIndexError(int index) {
   throw EStringListError("List index out of bounds (" + std::to_string(index) + ")");
 }
-
-// A list's lines as the searches see them: its text with the comments blanked, line by
-// line. Masking keeps every line break and every line's length, so line i here is line i
-// of the list. The views point into the object's own text: it is neither copied nor
-// moved.
-class MaskedLines {
- public:
-  explicit MaskedLines(const TUnicodeStrings& list) : text_(list.Text()) {
-    MaskComments(text_);
-    const int count = list.Count();
-    lines_.reserve(static_cast<std::size_t>(count));
-    std::size_t offset = 0;
-    for (int i = 0; i < count; ++i) {
-      const std::size_t length = list.Strings(i).size();
-      lines_.emplace_back(text_.data() + offset, length);
-      offset += length + 2;  // CR LF
-    }
-  }
-  MaskedLines(const MaskedLines&) = delete;
-  MaskedLines& operator=(const MaskedLines&) = delete;
-
-  const std::vector<std::string_view>& Lines() const { return lines_; }
-
- private:
-  std::string text_;
-  std::vector<std::string_view> lines_;
-};
 
 // A shape name written in one pair of quotes, as MSTS and Open Rails accept it, is the
 // name inside them.
@@ -76,6 +49,8 @@ void FilePair::OpenFiles() {
   BackupCounter = 0;
   CarStamp.reset();
   ShapeStamp.reset();
+  edited_.fill(false);
+  AddedRecords.clear();
   PrepareFileName(CarFileName);
   CarLines.Clear();
   BoxLines.Clear();
@@ -90,86 +65,98 @@ void FilePair::Open(const std::string& path) {
 
 namespace {
 
-// Finds the first line with a token matching the keyword; on it, the tokens after the
-// keyword. Each line is scanned only until its keyword is found or ruled out.
-// Returns the line index or -1.
-int FindRecord(const MaskedLines& masked, std::string_view keyword, const SeparatorSet& set,
-               std::size_t wanted, std::vector<std::string_view>& after) {
-  const std::vector<std::string_view>& lines = masked.Lines();
-  const int count = static_cast<int>(lines.size());
-  for (int i = 0; i < count; ++i) {
-    const std::string_view line = lines[static_cast<std::size_t>(i)];
-    // A line without the keyword's first letter in either case cannot hold it.
-    const char lo = AsciiLower(keyword[0]);
-    const char up = AsciiUpper(keyword[0]);
-    if (line.find(lo) == std::string_view::npos && line.find(up) == std::string_view::npos) {
-      continue;
-    }
-    std::size_t pos = 0;
-    Token token;
-    while (NextToken(line, pos, set, token)) {
-      if (!KeywordMatches(token.text, keyword)) {
-        continue;
-      }
-      after.clear();
-      while (after.size() < wanted && NextToken(line, pos, set, token)) {
-        after.push_back(token.text);
-      }
-      return i;
-    }
-  }
-  return -1;
+// The file's name, for a cause: the folder is the one the user opened.
+std::string Named(const std::string& path) {
+  return std::string(NamePart(path));
+}
+
+// Why a file could not be loaded, after its name.
+std::string LoadCause(const std::string& path, const FileError& error) {
+  return Named(path) + ": " + (error.Reason().empty() ? "cannot be read" : error.Reason());
 }
 
 }  // namespace
 
 void FilePair::ReadValues() {
   Loaded = false;
+  std::string cause;  // what went wrong, in words, once it is known
   try {
     // Each file is read once: the lists keep the text as loaded, for saving and display,
     // and the searches run on a masked copy. So the line indices found always name lines
     // of the very version of the file that the lists hold. The stamp comes first: a change
     // made while loading then shows at save time.
     CarStamp = StatFile(CarFileName);
-    CarLines.LoadFromFile(CarFileName);
+    try {
+      CarLines.LoadFromFile(CarFileName);
+    } catch (const FileError& e) {
+      cause = LoadCause(CarFileName, e);
+      throw;
+    }
     const MaskedLines car(CarLines);
 
     std::vector<std::string_view> after;
     const int shapeLine = FindRecord(car, kShapeKeyword, kShapeSet, 1, after);
     if (shapeLine < 0) {
+      cause = "no WagonShape record";
       Fail("Shapefile name not found.");
     }
     if (after.empty()) {
+      cause = "line " + std::to_string(shapeLine + 1) + ": the WagonShape record names no shape";
       ListIndexError(1);
     }
+    const std::string named(Unquoted(after[0]));
     // Only the name part counts: the descriptor is always looked for in WorkFolder.
-    ShapeFileName = NamePart(Unquoted(after[0]));
+    ShapeFileName = NamePart(named);
     ShapeFileName += 'd';
     PrepareFileName(ShapeFileName);
     if (!FileExists(ShapeFileName)) {
       // Names written in the files often differ in case from the names on disk.
       const auto real = FindFileIgnoringCase(WorkFolder, NamePart(ShapeFileName));
       if (!real) {
+        cause = Named(ShapeFileName) + ": no such file (WagonShape names " + named + ")";
         Fail("Shapefile file not found.");
       }
       ShapeFileName = WorkFolder + *real;
     }
 
     ShapeStamp = StatFile(ShapeFileName);
-    BoxLines.LoadFromFile(ShapeFileName);
+    try {
+      BoxLines.LoadFromFile(ShapeFileName);
+    } catch (const FileError& e) {
+      cause = LoadCause(ShapeFileName, e);
+      throw;
+    }
     const MaskedLines box(BoxLines);
     PickBackupNames();
 
     for (const RecordSpec& record : kRecords) {
-      const int found = FindRecord(record.file == RecordFile::Car ? car : box, record.keyword,
-                                   kRecordSet, record.skip + record.fieldCount, after);
+      const bool inCar = record.file == RecordFile::Car;
+      const int found = FindRecord(inCar ? car : box, record.keyword, kRecordSet,
+                                   record.skip + record.fieldCount, after);
       if (found >= 0) {
         LineOf(record.id) = found;
+        // Where the record stands, for a cause: made only when one is needed.
+        const auto where = [&] {
+          return (inCar ? std::string() : Named(ShapeFileName) + " ") + "line " +
+                 std::to_string(found + 1) + ": the " + std::string(record.keyword) + " record";
+        };
         if (after.size() < record.needed) {
+          const std::size_t values = after.size() > record.skip ? after.size() - record.skip : 0;
+          cause = where() + " has " + std::to_string(values) +
+                  (values == 1 ? " value, " : " values, ") +
+                  std::to_string(record.needed - record.skip) + " expected";
           Fail(record.shortError);
         }
         for (std::size_t k = 0; k < record.fieldCount; ++k) {
-          Field(RecordField(record, k)).SetValue(TextToNumber(after[record.skip + k]));
+          const std::string_view value = after[record.skip + k];
+          Extended number = 0;
+          try {
+            number = TextToNumber(value);
+          } catch (const ConversionError&) {
+            cause = where() + "'s value \"" + std::string(value) + "\" is not a number";
+            throw;
+          }
+          Field(RecordField(record, k)).SetValue(number);
         }
       }
       // The fields of a record that a file may lack are usable only when it has it.
@@ -186,12 +173,13 @@ void FilePair::ReadValues() {
     Commands.SetDisplayCommands(true);
   } catch (const ConversionError&) {
     ClearFields();
-    Fail(
+    throw ReadError(
         "Invalid numbers in size or bounding box.\r\n"
-        "Feet and inches must be manually converted to meters.");
+        "Feet and inches must be manually converted to meters.",
+        cause);
   } catch (...) {
     ClearFields();
-    Fail("File Error. File is not a valid MSTS file.");
+    throw ReadError("File Error. File is not a valid MSTS file.", cause);
   }
 }
 
