@@ -35,6 +35,7 @@
 #include "ui/OpenRailsLine.h"
 #include "ui/WarnSizeZ.h"
 #include "vehicle/Errors.h"
+#include "vehicle/Restore.h"
 
 namespace dravik {
 
@@ -346,10 +347,17 @@ void TMainForm::BuildMenu() {
   addMenu("FileMenu", "&File",
           {{"FileOpenItem", "&Open...", "Open an existing file", &TMainForm::FileOpen},
            {"FileSaveItem", "&Save", "Save current file", &TMainForm::FileSave},
-           {"FileOpenRailsItem", "Open the Open &Rails file",
+           {"FileOpenRailsItem", "Open the O&pen Rails file",
             "Open the file Open Rails takes the records from", &TMainForm::OpenOpenRailsFile},
+           {"FileRestoreItem", "&Restore backup...", "Put back the newest backup of the open files",
+            &TMainForm::RestoreBackup},
            {"N1", "", "", nullptr},
            {"FileExitItem", "E&xit", "Exit this application", &TMainForm::FileExit}});
+  // A restore needs an open pair.
+  QMenu* file = bar->findChild<QMenu*>(QStringLiteral("FileMenu"));
+  connect(file, &QMenu::aboutToShow, this, [this, file] {
+    file->findChild<QAction*>(QStringLiteral("FileRestoreItem"))->setEnabled(pair_.Loaded);
+  });
   addMenu("EditMenu", "&Edit",
           {{"EditUndoItem", "&Undo", "Undo ALL the changes", &TMainForm::EditUndo},
            {"N2", "", "", nullptr},
@@ -494,6 +502,10 @@ void TMainForm::FileOpen() {
 void TMainForm::FileSave() {
   Run([this] { pair_.FileSave(); });
   RefreshOpenRails();
+}
+
+void TMainForm::RestoreBackup() {
+  Run([this] { RestoreBackupClick(pair_); });
 }
 
 void TMainForm::EditUndo() {

@@ -49,6 +49,7 @@ class TMainForm : public QMainWindow {
   // --- the commands ---
   void FileOpen();
   void FileSave();
+  void RestoreBackup();
   void EditUndo();
   void CancelButtonClick();
   void FileExit();

@@ -120,7 +120,7 @@ TEST_F(OpenRailsCliTest, OverrideOfAVehicleIsNeverAVehicleOfItsOwn) {
                 ": ok\n3 vehicles: 3 read, 1 out of range, 0 unreadable, 0 fixed, 0 saved\n");
   // An OpenRails file with no vehicle above it is walked as a file of its own.
   dir.Write("T/c/OpenRails/orphan.eng", "\r\n");
-  EXPECT_NE(Cli({"check", t}).out.find(Walked(t, "c/OpenRails/orphan.eng") + ": error"),
+  EXPECT_NE(Cli({"check", t}).out.find(Walked(t, "c/OpenRails/orphan.eng") + ": unreadable"),
             std::string::npos);
 }
 
