@@ -347,10 +347,10 @@ void TMainForm::BuildMenu() {
   addMenu("FileMenu", "&File",
           {{"FileOpenItem", "&Open...", "Open an existing file", &TMainForm::FileOpen},
            {"FileSaveItem", "&Save", "Save current file", &TMainForm::FileSave},
-           {"FileOpenRailsItem", "Open the O&pen Rails file",
-            "Open the file Open Rails takes the records from", &TMainForm::OpenOpenRailsFile},
            {"FileRestoreItem", "&Restore backup...", "Put back the newest backup of the open files",
             &TMainForm::RestoreBackup},
+           {"FileOpenRailsItem", "Open the O&pen Rails file",
+            "Open the file Open Rails takes the records from", &TMainForm::OpenOpenRailsFile},
            {"N1", "", "", nullptr},
            {"FileExitItem", "E&xit", "Exit this application", &TMainForm::FileExit}});
   // A restore needs an open pair.
