@@ -167,6 +167,7 @@ nlohmann::ordered_json ReportJson(const VehicleReport& r) {
     findings.push_back({{"field", FieldName(f.field)}, {"text", f.text}});
   }
   j["findings"] = std::move(findings);
+  j["openrails"] = OpenRailsJson(r.openRails);
   if (r.writes) {
     j["saved"] = {{"car", r.savedCar}, {"shape", r.savedShape}};
   }
@@ -198,7 +199,7 @@ std::string ReportBlock(const VehicleReport& r, const ReportStyle& style) {
   std::string out = r.path + "\n";
   if (r.error) {
     out += "  " + Painted(kUnreadable, kBoldRed, style) + "\n";
-    return out;
+    return out + OpenRailsBlock(r.openRails);
   }
   out += "  shape: " + r.shape + "\n";
   std::string head = "  ";
@@ -237,6 +238,7 @@ std::string ReportBlock(const VehicleReport& r, const ReportStyle& style) {
   if (r.fixTried) {
     out += std::string("  fixed: ") + (r.fixed ? "yes" : "no") + "\n";
   }
+  out += OpenRailsBlock(r.openRails);
   if (r.dryRun) {
     if (!r.changes.empty()) {
       out += "  would change:\n";
@@ -294,6 +296,9 @@ std::string ReportLine(const VehicleReport& r, const ReportStyle& style) {
     for (const Finding& f : r.findings) {
       parts.push_back(Painted(f.text, kRed, style));
     }
+  }
+  for (std::string& part : OpenRailsLineParts(r.openRails)) {
+    parts.push_back(std::move(part));
   }
   if (parts.empty()) {
     if (!style.all) {

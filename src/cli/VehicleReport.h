@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "cli/OpenRailsReport.h"
 #include "cli/ExitStatus.h"
 #include "vehicle/FieldModel.h"
 #include "vehicle/FilePair.h"
@@ -44,6 +45,8 @@ struct VehicleReport {
   std::string carBackup;
   std::string shapeBackup;
   std::vector<Finding> findings;
+  // How Open Rails reads the vehicle; its warnings count as out of range.
+  OpenRailsReport openRails;
 
   // Set by fix and set.
   bool writes = false;    // the command saves: the "saved" key is reported
@@ -73,7 +76,7 @@ struct VehicleReport {
   std::string messages;
 
   bool Read() const { return !error.has_value(); }
-  bool OutOfRange() const { return AnyMark(findings); }
+  bool OutOfRange() const { return AnyMark(findings) || openRails.Warnings() > 0; }
   // Worth a line under -q: a finding, or an error of any kind.
   bool Noteworthy() const { return OutOfRange() || !Read() || saveFailed || usageError; }
   // Restore found nothing to put back.

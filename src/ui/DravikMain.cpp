@@ -26,6 +26,7 @@
 #include <QStyle>
 #include <QTimer>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include "platform/Beep.h"
 #include "platform/Files.h"
@@ -35,6 +36,7 @@
 #include "ui/DisplayResults.h"
 #include "ui/FloatEdit.h"
 #include "ui/QtPrompts.h"
+#include "ui/OpenRailsLine.h"
 #include "ui/WarnSizeZ.h"
 #include "vehicle/Errors.h"
 #include "vehicle/Findings.h"
@@ -121,10 +123,20 @@ TMainForm::TMainForm(Prompts& prompts, QWidget* parent)
   setWindowIcon(ProgramIcon());
   setAcceptDrops(true);
 
-  auto* client = new QWidget(this);
+  // The client area, and under it the Open Rails line, shown only when it has news.
+  auto* central = new QWidget(this);
+  central->setObjectName(QStringLiteral("Central"));
+  auto* column = new QVBoxLayout(central);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  auto* client = new QWidget(central);
   client->setObjectName(QStringLiteral("Client"));
   client->setFixedSize(kClientWidth, kClientHeight);
-  setCentralWidget(client);
+  column->addWidget(client);
+  openRailsLine_ = new TOpenRailsLine(central);
+  openRailsLine_->setFixedWidth(kClientWidth);
+  column->addWidget(openRailsLine_);
+  setCentralWidget(central);
 
   BuildToolBar(client);
   BuildCarPanel(client);
@@ -157,6 +169,7 @@ TMainForm::TMainForm(Prompts& prompts, QWidget* parent)
 
   OpenUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
   ChooseFile = [this] { return ShowOpenDialog(); };
+  RefreshOpenRails();
 }
 
 TMainForm::~TMainForm() {
@@ -360,6 +373,8 @@ void TMainForm::BuildMenu() {
             QKeySequence(Qt::CTRL | Qt::Key_S)},
            {"FileRestoreItem", "&Restore backup...", "Put back the newest backup of the open files",
             &TMainForm::RestoreBackup},
+           {"FileOpenRailsItem", "Open the O&pen Rails file",
+            "Open the file Open Rails takes the records from", &TMainForm::OpenOpenRailsFile},
            {"N1", "", "", nullptr},
            {"FileExitItem", "E&xit", "Exit this application", &TMainForm::FileExit}});
   // A restore needs an open pair.
@@ -447,6 +462,27 @@ void TMainForm::ShowStatus() {
   }
 }
 
+void TMainForm::RefreshOpenRails() {
+  openRailsLine_->Refresh(pair_.Loaded ? pair_.CarFileName : std::string());
+  if (auto* item = findChild<QAction*>(QStringLiteral("FileOpenRailsItem"))) {
+    item->setEnabled(!openRailsLine_->RecordFile().empty());
+  }
+}
+
+void TMainForm::OpenOpenRailsFile() {
+  const std::string file = openRailsLine_->RecordFile();
+  if (file.empty()) {
+    return;
+  }
+  Run([&] {
+    if (!pair_.MayDiscardChanges()) {
+      return;
+    }
+    pair_.Open(file);
+  });
+  RefreshOpenRails();
+}
+
 void TMainForm::BindCommands() {
   for (int i = 0; i < kCommandCount; ++i) {
     const auto command = static_cast<Command>(i);
@@ -520,6 +556,7 @@ void TMainForm::OpenStartFile(const std::string& path) {
         Qt::QueuedConnection);
   }
   ShowStatus();
+  RefreshOpenRails();
 }
 
 void TMainForm::OpenDroppedFile(const std::string& path) {
@@ -529,6 +566,7 @@ void TMainForm::OpenDroppedFile(const std::string& path) {
     }
     pair_.Open(path);
   });
+  RefreshOpenRails();
 }
 
 QString TMainForm::ShowOpenDialog() {
@@ -563,6 +601,7 @@ void TMainForm::FileOpen() {
     }
     pair_.Open(ToPath(path));
   });
+  RefreshOpenRails();
 }
 
 void TMainForm::FileSave() {
@@ -589,6 +628,7 @@ void TMainForm::FileSave() {
     }
     note();
   });
+  RefreshOpenRails();
 }
 
 void TMainForm::RestoreBackup() {
