@@ -12,7 +12,13 @@ cd "$(dirname "$0")/.."
 SECONDS_EACH=${FUZZ_SECONDS:-20}
 BUILD=${FUZZ_BUILD:-build-fuzz}
 CORPUS=${DRAVIK_CORPUS:-../shared/corpus}
-TARGETS="line_list mask_comments split_tokens open_files"
+TARGETS="line_list mask_comments split_tokens open_files open_rails"
+
+# clang and its fuzzer and sanitizer runtimes, installed as the other targets install
+# their packages; a compiler named in FUZZ_CXX is the caller's to provide.
+if [ -z "${FUZZ_CXX:-}" ]; then
+  sh scripts/setup-deps.sh --extra clang libclang-rt-dev
+fi
 
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_COMPILER="${FUZZ_CXX:-clang++}" -DDRAVIK_BUILD_FUZZ=ON \
@@ -33,11 +39,11 @@ else
 fi
 trap 'rm -rf "$WORK"' EXIT INT TERM
 
-# Every text file of the examples, the tests' fixtures, the hand-made seeds and the
-# corpus seeds the three text targets. Names are numbered, as libFuzzer wants plain ones.
+# Every text file of the examples, the hand-made seeds and the corpus seeds the three
+# text targets. Names are numbered, as libFuzzer wants plain ones.
 n=0
 add_text() {
-  for t in line_list mask_comments split_tokens; do
+  for t in line_list mask_comments split_tokens open_rails; do
     mkdir -p "$SEEDS/$t"
     cp "$1" "$SEEDS/$t/seed-$n"
   done
@@ -56,7 +62,7 @@ pair() {
   mv "$WORK/pair" "$SEEDS/open_files/pair-$(cksum <"$WORK/pair" | cut -d ' ' -f 1)"
 }
 
-find examples tests/data fuzz/seeds "$CORPUS" -type f \
+find examples fuzz/seeds "$CORPUS" -type f \
   \( -iname '*.eng' -o -iname '*.wag' -o -iname '*.sd' -o -name '*.txt' -o -name '*.pair' \) \
   ! -name SOURCES.txt 2>/dev/null | sort >"$WORK/files" || true
 while IFS= read -r f; do

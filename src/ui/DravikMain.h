@@ -12,6 +12,11 @@
 #include "vehicle/Prompts.h"
 
 class QLabel;
+class QTimer;
+
+namespace dravik {
+class TOpenRailsLine;
+}
 
 namespace dravik {
 
@@ -45,6 +50,7 @@ class TMainForm : public QMainWindow {
   // --- the commands ---
   void FileOpen();
   void FileSave();
+  void RestoreBackup();
   void EditUndo();
   void CancelButtonClick();
   void FileExit();
@@ -53,6 +59,8 @@ class TMainForm : public QMainWindow {
   void HelpContents();
   void HelpAbout();
   void SizeZWarning();
+  // Opens the file the Open Rails line names (see TOpenRailsLine::RecordFile).
+  void OpenOpenRailsFile();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -67,6 +75,7 @@ class TMainForm : public QMainWindow {
   void BuildCarPanel(QWidget* client);
   void BuildRightColumn(QWidget* client);
   void BuildMenu();
+  void BuildStatusBar();
   void BindCommands();
   void SetTabOrder();
   TFloatEdit* MakeField(FieldId id, QWidget* parent, int left, int top);
@@ -78,13 +87,25 @@ class TMainForm : public QMainWindow {
   // a keystroke or a focus change is still under way.
   void ShowErrorLater(const QString& message);
   QString ShowOpenDialog();
+  // Reads the open vehicle as Open Rails does: the line under the panels and its menu item.
+  void RefreshOpenRails();
   // The text help: in the program's folder, else where it is installed.
   std::string HelpTextPath() const;
+  // The findings of the pair in the status bar and as the marked fields' tool tips, with
+  // what the last save wrote until the next change: at once, or once the current event
+  // has been handled (coalescing the many updates of one edit).
+  void ShowStatus();
+  void ScheduleStatus();
 
   FilePair pair_;
   std::array<TFloatEdit*, kFieldCount> fields_{};
   std::array<QObject*, kCommandCount> commands_{};
   QLabel* programIcon_ = nullptr;
+  QLabel* statusText_ = nullptr;
+  QTimer* statusTimer_ = nullptr;
+  // "Saved Loco.eng; the old version is Loco.eng.bak", one line per file written.
+  QString savedNote_;
+  TOpenRailsLine* openRailsLine_ = nullptr;
 };
 
 // The three entries of the open dialog's filter list, the first preselected.

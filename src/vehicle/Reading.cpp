@@ -109,9 +109,12 @@ void FilePair::ReadValues() {
     ShapeFileName = NamePart(named);
     ShapeFileName += 'd';
     PrepareFileName(ShapeFileName);
-    if (!FileExists(ShapeFileName)) {
-      // Names written in the files often differ in case from the names on disk.
-      const auto real = FindFileIgnoringCase(WorkFolder, NamePart(ShapeFileName));
+    {
+      // Names written in the files often differ in case from the names on disk; an 8-bit
+      // file names the shape in its code page, the disk mostly in UTF-8.
+      const std::string name = NamePart(ShapeFileName);
+      const auto real = CarLines.Unicode() ? FindFileIgnoringCase(WorkFolder, name)
+                                           : FindFileByAnsiName(WorkFolder, name);
       if (!real) {
         cause = Named(ShapeFileName) + ": no such file (WagonShape names " + named + ")";
         Fail("Shapefile file not found.");
@@ -135,22 +138,29 @@ void FilePair::ReadValues() {
                                    record.skip + record.fieldCount, after);
       if (found >= 0) {
         LineOf(record.id) = found;
-        const std::string where = (inCar ? std::string() : Named(ShapeFileName) + " ") + "line " +
-                                  std::to_string(found + 1) + ": the " +
-                                  std::string(record.keyword) + " record";
+        // Where the record stands, for a cause: made only when one is needed.
+        const auto where = [&] {
+          return (inCar ? std::string() : Named(ShapeFileName) + " ") + "line " +
+                 std::to_string(found + 1) + ": the " + std::string(record.keyword) + " record";
+        };
         if (after.size() < record.needed) {
           const std::size_t values = after.size() > record.skip ? after.size() - record.skip : 0;
-          cause = where + " has " + std::to_string(values) +
+          cause = where() + " has " + std::to_string(values) +
                   (values == 1 ? " value, " : " values, ") +
                   std::to_string(record.needed - record.skip) + " expected";
           Fail(record.shortError);
         }
         for (std::size_t k = 0; k < record.fieldCount; ++k) {
           const std::string_view value = after[record.skip + k];
-          cause = where + "'s value \"" + std::string(value) + "\" is not a number";
-          Field(RecordField(record, k)).SetValue(TextToNumber(value));
+          Extended number = 0;
+          try {
+            number = FileTextToNumber(value);
+          } catch (const ConversionError&) {
+            cause = where() + "'s value \"" + std::string(value) + "\" is not a number";
+            throw;
+          }
+          Field(RecordField(record, k)).SetValue(number);
         }
-        cause.clear();
       }
       // The fields of a record that a file may lack are usable only when it has it.
       if (record.optional) {

@@ -9,6 +9,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
+#include <QMap>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
@@ -19,6 +20,7 @@
 #include <QToolTip>
 
 #include "platform/Locale.h"
+#include "support/DecimalSeparator.h"
 #include "ui/Appearance.h"
 #include "ui/DisplayResults.h"
 #include "ui/DravikMain.h"
@@ -30,7 +32,7 @@ namespace dravik {
 using test::BeepLog;
 using test::CloseModal;
 using test::OnModal;
-using test::TestPrompts;
+using test::ScriptedPrompts;
 
 namespace {
 
@@ -81,23 +83,14 @@ class MainFormTest : public QObject {
   void initTestCase() { SetUpApplication(); }
 
   void init() {
-    SetDecimalSeparatorOverride('.');
-    prompts = std::make_unique<TestPrompts>();
-    form = std::make_unique<TMainForm>(*prompts);
-    form->show();
-    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    separator.emplace('.');
+    QVERIFY(test::ShowMainWindow(prompts, form));
   }
 
   void cleanup() {
-    const std::string unexpected =
-        prompts->unexpected.empty() ? std::string() : prompts->unexpected.front();
-    QVERIFY2(prompts->unexpected.empty(), unexpected.c_str());
-    // Nothing is left to ask when the window goes.
-    form->Pair().CarChanged = false;
-    form->Pair().BoxChanged = false;
-    form.reset();
-    prompts.reset();
-    SetDecimalSeparatorOverride(std::nullopt);
+    const std::string unexpected = test::CloseMainWindow(prompts, form);
+    separator.reset();
+    QVERIFY2(unexpected.empty(), unexpected.c_str());
   }
 
   // --- layout ---
@@ -155,20 +148,27 @@ class MainFormTest : public QObject {
     }
   }
 
-  void menusCarryAccessLettersAndNoShortcuts() {
+  void menusCarryAccessLettersAndTheStandardKeys() {
+    const QMap<QString, QKeySequence> keys = {
+        {"FileOpenItem", QKeySequence(Qt::CTRL | Qt::Key_O)},
+        {"FileSaveItem", QKeySequence(Qt::CTRL | Qt::Key_S)},
+        {"EditUndoItem", QKeySequence(Qt::CTRL | Qt::Key_Z)},
+        {"HelpContentsItem", QKeySequence(Qt::Key_F1)},
+    };
     QStringList seen;
     for (QAction* top : form->menuBar()->actions()) {
       seen << top->menu()->objectName() + "=" + top->text();
       for (QAction* item : top->menu()->actions()) {
-        QVERIFY(item->shortcut().isEmpty());
+        QCOMPARE(item->shortcut(), keys.value(item->objectName()));
         seen << item->objectName() + "=" + (item->isSeparator() ? "-" : item->text());
       }
     }
-    QCOMPARE(seen,
-             QStringList({"FileMenu=&File", "FileOpenItem=&Open...", "FileSaveItem=&Save", "N1=-",
-                          "FileExitItem=E&xit", "EditMenu=&Edit", "EditUndoItem=&Undo", "N2=-",
-                          "EditDisplayfilesItem=&Display files", "HelpMenu=&Help",
-                          "HelpContentsItem=&Contents", "N3=-", "HelpAboutItem=&About..."}));
+    QCOMPARE(seen, QStringList({"FileMenu=&File", "FileOpenItem=&Open...", "FileSaveItem=&Save",
+                                "FileRestoreItem=&Restore backup...",
+                                "FileOpenRailsItem=Open the O&pen Rails file", "N1=-",
+                                "FileExitItem=E&xit", "EditMenu=&Edit", "EditUndoItem=&Undo",
+                                "N2=-", "EditDisplayfilesItem=&Display files", "HelpMenu=&Help",
+                                "HelpContentsItem=&Contents", "N3=-", "HelpAboutItem=&About..."}));
   }
 
   void toolBarButtonsTakeNoFocusAndShowShortHints() {
@@ -532,11 +532,31 @@ class MainFormTest : public QObject {
 
   // --- program start and drops ---
 
-  void startArgumentThatNamesNoFileIsIgnored() {
-    form->OpenStartFile("/no/such/folder/loco.eng");
-    QCoreApplication::processEvents();
-    QVERIFY(Errors().isEmpty());
-    QCOMPARE(form->windowTitle(), QStringLiteral("MSTS Dravik"));
+  void startArgumentThatNamesNoFileOrAFolderShowsTheErrorBox() {
+    // As the Open command shows it for the same path.
+    test::TempFolder dir;
+    dir.Write("Loco.eng/inner.txt", "");
+    const struct {
+      std::string path;
+      const char* error;
+    } cases[] = {
+        {"/no/such/folder/loco.eng", "File Error. File is not a valid MSTS file."},
+        {dir.Path("Loco.eng"), "File Error. File is not a valid MSTS file."},
+        {dir.Folder(), "Can only open .eng and .wag files."},
+    };
+    for (const auto& c : cases) {
+      prompts->errors.clear();
+      form->OpenStartFile(c.path);
+      QTRY_COMPARE(Errors().size(), 1);
+      QVERIFY2(Errors().front().startsWith(QString::fromLatin1(c.error)),
+               qPrintable(Errors().front()));
+      QCOMPARE(form->windowTitle(), QStringLiteral("Dravik"));
+      QVERIFY(!form->Pair().Loaded);
+      const QString fromStart = Errors().front();
+      prompts->errors.clear();
+      Open(c.path);
+      QCOMPARE(Errors(), QStringList({fromStart}));
+    }
   }
 
   void startArgumentWithTheWrongExtensionIsShownOnceTheLoopRuns() {
@@ -764,7 +784,8 @@ class MainFormTest : public QObject {
     return visited;
   }
 
-  std::unique_ptr<TestPrompts> prompts;
+  std::optional<test::DecimalSeparatorScope> separator;
+  std::unique_ptr<ScriptedPrompts> prompts;
   std::unique_ptr<TMainForm> form;
 };
 
