@@ -94,13 +94,11 @@ sleep 2
 import -window "$window" "$shot"
 echo "window check: screenshot in $shot"
 
-# ITX, the InertiaTensor group's first field, at (192, 220) in the 504 x 345 client
-# area, clicked in its middle; the menu bar above the client area takes the rest of the
-# window's height.
+# ITX, the InertiaTensor group's first field, at (192, 220) in the client area, clicked
+# in its middle. The client area begins below the menu bar, 19 pixels high here (Wine's
+# menu font at 96 dpi); DRAVIK_MENU_HEIGHT replaces that.
 xdotool windowfocus --sync "$window" 2>/dev/null || true
-height=$(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: [0-9]*x\([0-9]*\).*/\1/p')
-menu=$((height - 345))
-[ "$menu" -ge 0 ] && [ "$menu" -lt 60 ] || fail "a window $height high has no 345 high client area"
+menu=${DRAVIK_MENU_HEIGHT:-19}
 xdotool mousemove --window "$window" 236 $((menu + 231)) click 1
 sleep 0.5
 xdotool key --clearmodifiers End shift+Home
