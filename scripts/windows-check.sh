@@ -36,17 +36,26 @@ wineserver -p
 wineboot -i >/dev/null 2>&1 || true
 
 cd "$build"
-ctest --output-on-failure -j "$jobs"
+# Each part runs even when one before it failed, so that one run tells everything; the
+# status is that of the first failure.
+failed=""
+ctest --output-on-failure -j "$jobs" || failed="${failed:-the tests}"
 
 cli="$build/src/cli/dravik-cli.exe"
-if [ ! -f "$cli" ]; then
+if [ -f "$cli" ]; then
+  "$root/scripts/windows-cli-check.sh" "$build" "$cli" || failed="${failed:-dravik-cli.exe}"
+else
   echo "dravik-cli.exe was not built: no command line runs"
-  exit 0
 fi
-"$root/scripts/windows-cli-check.sh" "$build" "$cli"
 
 # The zip's window, on a screen of its own, with a Wine server started for it.
 if [ -n "$zip" ]; then
   stop_wine
-  "$root/scripts/windows-window-check.sh" "$zip" "$build" "$build/screenshot-windows.png"
+  "$root/scripts/windows-window-check.sh" "$zip" "$build" "$build/screenshot-windows.png" ||
+    failed="${failed:-the window}"
+fi
+
+if [ -n "$failed" ]; then
+  echo "windows-check: failed, first $failed"
+  exit 1
 fi
