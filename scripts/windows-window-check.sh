@@ -1,11 +1,11 @@
 #!/bin/sh
 # The zip's Dravik.exe in a real window, under Wine on Xvfb: unzipped into a temporary
-# folder, started on a copy of the sample vehicle in a folder whose name is outside every
-# ANSI code page (so the file comes from the wide command line), a new ITX typed with
-# xdotool and saved with the keyboard. Then the files' bytes are checked: the record
-# changed, every other line kept, the backup the file as it was, the shape descriptor
-# untouched. Help > Contents must open Dravik.txt through the shell. Closes the window,
-# and makes a screenshot of it with the sample loaded.
+# folder, started on a copy of the sample vehicle in a folder named in Cyrillic and
+# Japanese, outside every ANSI code page (so the file comes from the wide command line),
+# a new ITX typed with xdotool and saved with the keyboard. Then the files' bytes are
+# checked: the record changed, every other line kept, the backup the file as it was, the
+# shape descriptor untouched. Closes the window; in a second start Help > Contents must
+# open Dravik.txt through the shell. Makes a screenshot with the sample loaded.
 # Usage: scripts/windows-window-check.sh ZIP WORK_FOLDER [SCREENSHOT.png]
 set -eu
 
@@ -53,7 +53,7 @@ unzip -q "$zip" -d "$work/unzipped"
 exe=$(find "$work/unzipped" -name Dravik.exe)
 [ -n "$exe" ] || fail "no Dravik.exe in $zip"
 
-folder="$work/Поезд"
+folder="$work/Поезд_日本"
 mkdir -p "$folder"
 cp "$root"/examples/sample/* "$folder/"
 car="$folder/Dravik_Sample.eng"
