@@ -45,7 +45,7 @@ fuzz:
 # MinGW-w64, then runs the tests and dravik-cli.exe on the sample vehicle under Wine.
 WIN_CLI = $(if $(wildcard src/cli/CMakeLists.txt),ON,OFF)
 windows:
-	@sh scripts/setup-deps.sh --extra g++-mingw-w64-x86-64-posix wine wine64 googletest
+	@sh scripts/setup-deps.sh --extra g++-mingw-w64-x86-64-posix wine wine64 googletest libz-mingw-w64-dev
 	cmake -S . -B $(WIN_BUILD) -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
 	  -DCMAKE_BUILD_TYPE=Debug -DDRAVIK_WERROR=ON -DDRAVIK_BUILD_UI=OFF -DDRAVIK_BUILD_CLI=$(WIN_CLI)
 	cmake --build $(WIN_BUILD) -j $(JOBS)

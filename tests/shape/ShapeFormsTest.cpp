@@ -1,0 +1,167 @@
+// The three forms of a shape file (text, binary, compressed) read to one extent, and the
+// geometry that goes into it: the most detailed level, the primitives' points, the
+// matrices from each point up to the root.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "ShapeFixture.h"
+#include "shape/ShapeExtent.h"
+#include "support/PrintName.h"
+#include "support/TempFolder.h"
+
+namespace dravik {
+namespace {
+
+using test::BoxSpec;
+using test::ShapeSpec;
+using test::ShapeTree;
+using test::Translation;
+
+void ExpectBox(const ShapeExtent& e, ShapePoint lower, ShapePoint upper) {
+  EXPECT_EQ(e.lower, lower) << e.lower.x << " " << e.lower.y << " " << e.lower.z;
+  EXPECT_EQ(e.upper, upper) << e.upper.x << " " << e.upper.y << " " << e.upper.z;
+}
+
+struct FormCase {
+  const char* name;
+  std::string (*make)(const test::ShapeNode&);
+  ShapeForm form;
+};
+using test::PrintTo;
+
+class EveryForm : public testing::TestWithParam<FormCase> {};
+
+TEST_P(EveryForm, ReadsTheBoxOfTheUsedPoints) {
+  const std::string bytes = GetParam().make(ShapeTree(BoxSpec()));
+  const ShapeExtent e = ReadShapeExtent(bytes);
+  EXPECT_EQ(e.form, GetParam().form);
+  // The point at 100 belongs to no primitive.
+  ExpectBox(e, {-1.5, 0.25, -10}, {1.5, 4, 10});
+  EXPECT_EQ(e.levelSelection, 200);
+  EXPECT_EQ(e.lodControls, 1U);
+  EXPECT_EQ(e.pointsUsed, 12U);
+}
+
+TEST_P(EveryForm, GivesTheSameBitsAsTheTextForm) {
+  // Numbers that are not exact in binary: each form must round them the same way.
+  ShapeSpec spec = BoxSpec();
+  spec.points[0] = {"-1.43001", "0.1", "-9.87654321"};
+  spec.matrices[0] = {"0.9999", "0.0141", "0", "-0.0141", "0.9999", "0",
+                      "0",      "0",      "1", "0.3",     "0.7",    "1.1"};
+  const ShapeExtent text = ReadShapeExtent(test::TextShape(ShapeTree(spec)));
+  const ShapeExtent other = ReadShapeExtent(GetParam().make(ShapeTree(spec)));
+  ExpectBox(other, text.lower, text.upper);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, EveryForm,
+    testing::Values(
+        FormCase{"Utf16Text", [](const test::ShapeNode& n) { return test::TextShape(n); },
+                 ShapeForm::Text},
+        FormCase{"EightBitText", [](const test::ShapeNode& n) { return test::TextShape(n, false); },
+                 ShapeForm::Text},
+        FormCase{"Binary", [](const test::ShapeNode& n) { return test::BinaryShape(n); },
+                 ShapeForm::Binary},
+        FormCase{"CompressedBinary",
+                 [](const test::ShapeNode& n) { return test::CompressedShape(n); },
+                 ShapeForm::CompressedBinary},
+        FormCase{"CompressedText",
+                 [](const test::ShapeNode& n) { return test::CompressedShape(n, false); },
+                 ShapeForm::CompressedText}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Matrix 1 turns a quarter about Y and moves by (2, 0, 0); its parent 2 moves by
+// (0, 1, 3); 2's parent is the root 0, whose own translation (5, 5, 5) is ignored.
+// By hand, the point (1, 2, 3) through matrix 1 (x' = x*AX + y*BX + z*CX + DX, ...):
+//   x' = 1*0 + 2*0 + 3*1 + 2 = 5,  y' = 1*0 + 2*1 + 3*0 + 0 = 2,  z' = 1*-1 + 0 + 0 + 0 = -1
+// then + (0, 1, 3) = (5, 3, 2). The point (0, 0, 0) on the root stays at (0, 0, 0).
+ShapeSpec ChainSpec() {
+  ShapeSpec spec;
+  spec.points = {{"1", "2", "3"}, {"0", "0", "0"}};
+  spec.matrices = {Translation("5", "5", "5"),
+                   {"0", "0", "-1", "0", "1", "0", "1", "0", "0", "2", "0", "0"},
+                   Translation("0", "1", "3")};
+  spec.vtxStateMatrix = {1, 0};
+  spec.primStateVtxState = {0, 1};
+  ShapeSpec::Level level;
+  level.hierarchy = {-1, 2, 0};
+  ShapeSpec::SubObject sub;
+  sub.vertexPoints = {0, 1};
+  sub.primitives = {{0, {0, 0, 0}}, {1, {1, 1, 1}}};
+  level.subObjects = {sub};
+  spec.lodControls = {{level}};
+  return spec;
+}
+
+TEST(MatrixChain, MovesEachPointThroughItsMatricesToTheRoot) {
+  for (const std::string& bytes :
+       {test::TextShape(ShapeTree(ChainSpec())), test::BinaryShape(ShapeTree(ChainSpec()))}) {
+    ExpectBox(ReadShapeExtent(bytes), {0, 0, 0}, {5, 3, 2});
+  }
+}
+
+TEST(MatrixChain, KeepsTheTranslationOfMatrixZeroWhenItIsNotTheRoot) {
+  ShapeSpec spec = ChainSpec();
+  // 0's parent is now 2, and 2 is the root: 0 keeps (5, 5, 5), 2's (0, 1, 3) is used.
+  spec.lodControls[0][0].hierarchy = {2, 2, -1};
+  spec.vtxStateMatrix = {0, 0};
+  // (1, 2, 3) + (5, 5, 5) + (0, 1, 3) and (0, 0, 0) + the same.
+  ExpectBox(ReadShapeExtent(test::TextShape(ShapeTree(spec))), {5, 6, 8}, {6, 8, 11});
+}
+
+TEST(MatrixChain, IgnoresOnlyTheTranslationOfTheRootNotItsTurn) {
+  ShapeSpec spec = ChainSpec();
+  // The root turns a half about Y: x and z change sign; its translation is still ignored.
+  spec.matrices[0] = {"-1", "0", "0", "0", "1", "0", "0", "0", "-1", "5", "5", "5"};
+  ExpectBox(ReadShapeExtent(test::TextShape(ShapeTree(spec))), {-5, 0, -2}, {0, 3, 0});
+}
+
+ShapeSpec::Level BoxLevel(std::string selection, std::string half) {
+  ShapeSpec::Level level;
+  level.selection = std::move(selection);
+  level.hierarchy = {-1};
+  ShapeSpec::SubObject sub;
+  sub.vertexPoints = {half == "1" ? 0 : 1, half == "1" ? 2 : 3};
+  sub.primitives = {{0, {0, 1, 0}}};
+  level.subObjects = {sub};
+  return level;
+}
+
+TEST(LevelChoice, TakesTheSmallestSelectionOfEachLodControlWhereverItStands) {
+  ShapeSpec spec;
+  spec.points = {{"-1", "0", "-1"}, {"-3", "0", "-3"}, {"1", "1", "1"}, {"3", "3", "3"}};
+  spec.matrices = {Translation("0", "0", "0")};
+  spec.vtxStateMatrix = {0};
+  spec.primStateVtxState = {0};
+  // The level shown nearest (200) is the second; the far one (1000) is coarser and larger.
+  spec.lodControls = {{BoxLevel("1000", "3"), BoxLevel("200", "1"), BoxLevel("500", "3")}};
+  const ShapeExtent one = ReadShapeExtent(test::TextShape(ShapeTree(spec)));
+  ExpectBox(one, {-1, 0, -1}, {1, 1, 1});
+  EXPECT_EQ(one.levelSelection, 200);
+
+  // A second lod_control adds its own most detailed level to the box.
+  spec.lodControls.push_back({BoxLevel("300", "3")});
+  const ShapeExtent two = ReadShapeExtent(test::BinaryShape(ShapeTree(spec)));
+  ExpectBox(two, {-3, 0, -3}, {3, 3, 3});
+  EXPECT_EQ(two.lodControls, 2U);
+  EXPECT_EQ(two.levelSelection, 200);
+}
+
+TEST(ShapeFile, ReadsAFileOnDiskAndNamesAMissingOne) {
+  test::TempFolder folder;
+  const std::string path = folder.Write("Car.s", test::CompressedShape(ShapeTree(BoxSpec())));
+  ExpectBox(ReadShapeFileExtent(path), {-1.5, 0.25, -10}, {1.5, 4, 10});
+  try {
+    ReadShapeFileExtent(folder.Path("Other.s"));
+    FAIL() << "a missing file was read";
+  } catch (const ShapeError& error) {
+    EXPECT_EQ(std::string(error.what()),
+              "the shape could not be read: there is no file " + folder.Path("Other.s"));
+  }
+}
+
+}  // namespace
+}  // namespace dravik
