@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -118,7 +119,19 @@ class TextBlocks {
       word.remove_prefix(1);
     }
     float value = 0;
-    const auto [ptr, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
+    auto [ptr, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
+    if (ec == std::errc::result_out_of_range) {
+      // Too small or too large for 32 bits: zero or infinite, as a 32-bit reader makes it
+      // (an infinite value is refused where it is used).
+      double wide = 0;
+      const auto again = std::from_chars(word.data(), word.data() + word.size(), wide);
+      ptr = again.ptr;
+      ec = again.ec;
+      constexpr double kLargest = std::numeric_limits<float>::max();
+      value = wide > kLargest    ? std::numeric_limits<float>::infinity()
+              : wide < -kLargest ? -std::numeric_limits<float>::infinity()
+                                 : static_cast<float>(wide);
+    }
     if (ec != std::errc() || ptr != word.data() + word.size()) {
       throw ShapeError("\"" + std::string(word) + "\" in " + Current() + " is not a number");
     }

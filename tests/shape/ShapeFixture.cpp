@@ -1,6 +1,7 @@
 #include "ShapeFixture.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 
@@ -228,7 +229,7 @@ std::string BinaryBlocksOf(const ShapeNode& node) {
         PutU32(content, static_cast<std::uint32_t>(std::stoul(item.text, nullptr, 16)));
         break;
       case ShapeNode::Kind::Float: {
-        const float f = std::stof(item.text);
+        const float f = std::strtof(item.text.c_str(), nullptr);
         std::uint32_t bits = 0;
         std::memcpy(&bits, &f, sizeof bits);
         PutU32(content, bits);

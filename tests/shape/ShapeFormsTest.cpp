@@ -49,6 +49,8 @@ TEST_P(EveryForm, GivesTheSameBitsAsTheTextForm) {
   // Numbers that are not exact in binary: each form must round them the same way.
   ShapeSpec spec = BoxSpec();
   spec.points[0] = {"-1.43001", "0.1", "-9.87654321"};
+  // Too small for 32 bits: zero, in text as in binary.
+  spec.points[1] = {"1.5", "1e-50", "-10"};
   spec.matrices[0] = {"0.9999", "0.0141", "0", "-0.0141", "0.9999", "0",
                       "0",      "0",      "1", "0.3",     "0.7",    "1.1"};
   const ShapeExtent text = ReadShapeExtent(test::TextShape(ShapeTree(spec)));
