@@ -1,6 +1,6 @@
 #!/bin/sh
 # The benchmarks, in one run (warm cache, median of RUNS runs each):
-#   1. the core's hot paths with Google Benchmark (bytes per second);
+#   1. the core's hot paths and shape reading with Google Benchmark (bytes per second);
 #   2. `dravik-cli check --json` over a synthetic TRAINSET tree of N vehicles, with all
 #      cores and with one, against cat reading every file once and grep -r -c Size;
 #   3. peak memory of the check for a tree of N/10 and of N vehicles;
@@ -27,6 +27,11 @@ trap 'rm -rf "$work"' EXIT INT TERM
 
 echo "== Core hot paths"
 "$build/bench/dravik-bench-core" --benchmark_min_time=0.5
+
+echo
+echo "== Shapes (one core)"
+DRAVIK_CORPUS=${DRAVIK_CORPUS:-$root/../shared/corpus} \
+  "$build/bench/dravik-bench-shape" --benchmark_min_time=0.5
 
 # Prints "seconds peak_kilobytes": the median time and the largest peak memory.
 measure() { "$time_runs" "$runs" "$@"; }
