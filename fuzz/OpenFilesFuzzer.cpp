@@ -158,17 +158,31 @@ void ExpectCleared(const FilePair& pair) {
   FUZZ_CHECK(!pair.Loaded);
 }
 
-bool SameLinesBut(const std::string& before, const std::string& after,
-                  const std::set<int>& records) {
+// Every line but the records' is as before; the lines `added` are new records.
+bool SameLinesBut(const std::string& before, const std::string& after, const std::set<int>& records,
+                  const std::set<int>& added) {
   dravik::TUnicodeStringList a;
   dravik::TUnicodeStringList b;
   a.LoadFromBytes(before);
   b.LoadFromBytes(after);
+  for (auto it = added.rbegin(); it != added.rend(); ++it) {
+    if (*it < 0 || *it >= b.Count()) {
+      return false;
+    }
+    b.Delete(*it);
+  }
   if (a.Unicode() != b.Unicode() || a.Count() != b.Count()) {
     return false;
   }
+  // The records' lines in the file as written, taken to the lines left.
+  std::set<int> kept;
+  for (const int line : records) {
+    if (added.count(line) == 0) {
+      kept.insert(line - static_cast<int>(std::distance(added.begin(), added.lower_bound(line))));
+    }
+  }
   for (int i = 0; i < a.Count(); ++i) {
-    if (records.count(i) == 0 && a.Strings(i) != b.Strings(i)) {
+    if (kept.count(i) == 0 && a.Strings(i) != b.Strings(i)) {
       return false;
     }
   }
@@ -232,11 +246,18 @@ void CheckSave(FilePair& pair, const std::string& folder, const Snapshot& before
   }
 
   FUZZ_CHECK(!pair.CarChanged && !pair.BoxChanged);
+  std::set<int> carAdded;
+  std::set<int> boxAdded;
+  for (const FilePair::AddedRecord& added : pair.AddedRecords) {
+    const bool car = dravik::Record(added.record).file == dravik::RecordFile::Car;
+    (car ? carAdded : boxAdded).insert(added.line);
+    FUZZ_CHECK(pair.LineOf(added.record) == added.line);
+  }
   Snapshot expected = before;
   if (carChanged) {
     const std::string written = ReadFile(carPath);
-    FUZZ_CHECK(
-        SameLinesBut(carBytes, written, {pair.SizeLine, pair.InertiaLine, pair.GravityLine}));
+    FUZZ_CHECK(SameLinesBut(carBytes, written, {pair.SizeLine, pair.InertiaLine, pair.GravityLine},
+                            carAdded));
     expected[dravik::NamePart(carPath)] = written;
     expected[dravik::NamePart(carBackup)] = carBytes;
     dravik::TUnicodeStringList list;
@@ -245,7 +266,7 @@ void CheckSave(FilePair& pair, const std::string& folder, const Snapshot& before
   }
   if (boxChanged) {
     const std::string written = ReadFile(shapePath);
-    FUZZ_CHECK(SameLinesBut(shapeBytes, written, {pair.BoundingBoxLine}));
+    FUZZ_CHECK(SameLinesBut(shapeBytes, written, {pair.BoundingBoxLine}, boxAdded));
     expected[dravik::NamePart(shapePath)] = written;
     expected[dravik::NamePart(shapeBackup)] = shapeBytes;
   }

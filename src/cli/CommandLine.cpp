@@ -30,12 +30,6 @@ constexpr const char* kSetUsage =
 constexpr const char* kFixUsage =
     "usage: dravik-cli fix [--yes] [--json] [--all] [--jobs N] [--decimal-separator C] PATH...";
 
-// The length warning the window shows whenever the car length is entered.
-constexpr const char* kLengthWarning =
-    "Length Warning: Do not change the length of the car unless you know what you are doing.  "
-    "This value will change how closely the cars are coupled.  It does not include the length "
-    "of the couplers and must be greater than or equal to the bounding box length.\n";
-
 class UsageError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
@@ -119,7 +113,7 @@ int RunShow(const std::string& path, const CliStreams& io) {
   }
   io.out << pair.DisplayText();
   io.out.flush();
-  return ListFindings(pair).empty() ? 0 : 1;
+  return AnyMark(ListFindings(pair)) ? 1 : 0;
 }
 
 int RunBatch(Action action, Options& o, std::vector<Assignment> assignments, const CliStreams& io) {
@@ -152,7 +146,7 @@ int RunBatch(Action action, Options& o, std::vector<Assignment> assignments, con
 
   for (const Assignment& a : task.assignments) {
     if (a.field == FieldId::CarSizeZ) {
-      io.err << kLengthWarning;
+      io.err << "Length Warning: " << LengthWarningText() << "\n";
       break;
     }
   }

@@ -3,32 +3,9 @@
 #include <algorithm>
 
 #include "platform/Files.h"
+#include "vehicle/FilePair.h"
 
 namespace dravik {
-namespace {
-
-bool EndsWithIgnoringCase(std::string_view name, std::string_view tail) {
-  if (name.size() < tail.size()) {
-    return false;
-  }
-  name.remove_prefix(name.size() - tail.size());
-  for (std::size_t i = 0; i < tail.size(); ++i) {
-    char c = name[i];
-    if (c >= 'A' && c <= 'Z') {
-      c = static_cast<char>(c - 'A' + 'a');
-    }
-    if (c != tail[i]) {
-      return false;
-    }
-  }
-  return true;
-}
-
-}  // namespace
-
-bool IsVehicleName(std::string_view name) {
-  return EndsWithIgnoringCase(name, ".eng") || EndsWithIgnoringCase(name, ".wag");
-}
 
 FileKey FolderKeyOfFile(const std::string& path) {
   std::string folder = FolderPart(path);
@@ -97,7 +74,7 @@ bool TreeWalk::Enter(std::string folder, FileKey key, WalkItem& item) {
     Entry e;
     e.plainFile = n.plainFile;
     // Most files are shape files, textures and sounds: no need to look at them closer.
-    if (e.plainFile && !IsVehicleName(n.name)) {
+    if (e.plainFile && !IsVehicleFileName(n.name)) {
       continue;
     }
     // A plain folder (no link) cannot lead back up, and the listing's file number saves a
@@ -174,7 +151,7 @@ bool TreeWalk::Next(WalkItem& item) {
         }
         continue;
       case PathKind::File:
-        if (IsVehicleName(name)) {
+        if (IsVehicleFileName(name)) {
           item = {WalkItem::Kind::Vehicle, std::move(path), level.key, {}};
           return true;
         }

@@ -75,9 +75,6 @@ class TreeWalk {
   std::map<std::string, Listing> read_;
 };
 
-// True for a name ending in ".eng" or ".wag", ignoring ASCII case.
-bool IsVehicleName(std::string_view name);
-
 // The key of the folder that holds the file of this path.
 FileKey FolderKeyOfFile(const std::string& path);
 

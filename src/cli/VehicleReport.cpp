@@ -98,14 +98,14 @@ VehicleReport CaptureReport(const FilePair& pair, const std::string& path) {
   r.car = pair.CarFileName;
   r.shape = pair.ShapeFileName;
   for (int i = 0; i < kFieldCount; ++i) {
-    const FieldModel& f = pair.Field(static_cast<FieldId>(i));
+    const FieldModel& f = pair.Field(FieldAt(i));
     r.fields[i] = {f.Text(), f.GetMark(), f.Enabled()};
   }
   r.sizeLine = pair.SizeLine;
   r.inertiaLine = pair.InertiaLine;
   r.gravityLine = pair.GravityLine;
   r.boundingBoxLine = pair.BoundingBoxLine;
-  r.fix = pair.Commands.Enabled(Command::FixCarSizeButton);
+  r.fix = pair.OutOfRangeAtLastCheck();
   r.carUnicode = pair.CarLines.Unicode();
   r.shapeUnicode = pair.BoxLines.Unicode();
   r.carBackup = pair.CarBackupName;
@@ -133,7 +133,7 @@ nlohmann::ordered_json ReportJson(const VehicleReport& r) {
   Json fields = Json::object();
   for (int i = 0; i < kFieldCount; ++i) {
     const VehicleReport::FieldState& f = r.fields[i];
-    fields[FieldName(static_cast<FieldId>(i))] = {
+    fields[FieldName(FieldAt(i))] = {
         {"text", f.text}, {"mark", MarkName(f.mark)}, {"enabled", f.enabled}};
   }
   j["fields"] = std::move(fields);

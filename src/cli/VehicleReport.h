@@ -54,7 +54,7 @@ struct VehicleReport {
   std::string messages;
 
   bool Read() const { return !error.has_value(); }
-  bool OutOfRange() const { return !findings.empty(); }
+  bool OutOfRange() const { return AnyMark(findings); }
 };
 
 // Copies the pair's names, fields, marks, lines and flags.

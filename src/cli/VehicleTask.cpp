@@ -7,20 +7,13 @@
 namespace dravik {
 namespace {
 
-bool IsGravityField(FieldId id) {
-  return id == FieldId::COGX || id == FieldId::COGY || id == FieldId::COGZ;
-}
-
 // The text entered as typing it would enter it: the change handler runs, then the exit
 // handling and the field's own clamping when it loses the focus.
 void Enter(FilePair& pair, const Assignment& a, Prompts& prompts) {
   FieldModel& field = pair.Field(a.field);
   try {
     field.SetText(a.text);
-    pair.FloatExit(field);
-    if (field.Clamp(field.Value()) != field.Value()) {
-      field.SetValue(field.Value());
-    }
+    field.Leave();
   } catch (const std::exception& e) {
     prompts.ShowError(ErrorBoxText(e.what()));
   }
@@ -72,7 +65,7 @@ struct Outcome {
 
 Outcome Fix(FilePair& pair, Prompts& prompts) {
   Outcome o;
-  if (pair.Commands.Enabled(Command::FixCarSizeButton)) {
+  if (pair.OutOfRangeAtLastCheck()) {
     try {
       pair.FixCarSizeClick();
     } catch (const std::exception& e) {
@@ -86,10 +79,11 @@ Outcome Fix(FilePair& pair, Prompts& prompts) {
 
 Outcome Set(FilePair& pair, Prompts& prompts, const std::vector<Assignment>& assignments) {
   Outcome o;
-  // The window disables the centre-of-gravity fields of a file without that record.
+  // The window disables the fields of a record that the file lacks.
   for (const Assignment& a : assignments) {
-    if (IsGravityField(a.field) && pair.GravityLine == -1) {
-      o.usageError = std::string(FieldName(a.field)) + ": the file has no CentreOfGravity record";
+    if (!pair.Field(a.field).Enabled()) {
+      o.usageError = std::string(FieldName(a.field)) + ": the file has no " +
+                     std::string(RecordOf(a.field).keyword) + " record";
       prompts.ShowError(*o.usageError);
       return o;
     }

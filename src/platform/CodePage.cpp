@@ -173,11 +173,22 @@ void AppendWtf8(std::size_t n, Units unit, std::string& out) {
 // Reads one WTF-8 sequence at text[i] and moves i past it. A byte that starts no valid
 // sequence (overlong forms included) is one Windows-1252 character.
 char32_t NextWtf8(std::string_view text, std::size_t& i) {
+  char32_t cp = 0;
+  if (const std::size_t length = Wtf8SequenceAt(text, i, cp); length != 0) {
+    i += length;
+    return cp;
+  }
+  return AnsiChar(static_cast<unsigned char>(text[i++]));
+}
+
+}  // namespace
+
+std::size_t Wtf8SequenceAt(std::string_view text, std::size_t i, char32_t& cp) {
   const std::size_t n = text.size();
   const auto b0 = static_cast<unsigned char>(text[i]);
   if (b0 < 0x80) {
-    ++i;
-    return b0;
+    cp = b0;
+    return 1;
   }
   auto cont = [&](std::size_t k) {
     return i + k < n && IsCont(static_cast<unsigned char>(text[i + k]));
@@ -186,29 +197,19 @@ char32_t NextWtf8(std::string_view text, std::size_t& i) {
     return static_cast<unsigned char>(text[i + k]) & 0x3F;
   };
   if (b0 >= 0xC2 && b0 <= 0xDF && cont(1)) {
-    const char32_t cp = ((b0 & 0x1F) << 6) | bits(1);
-    i += 2;
-    return cp;
+    cp = ((b0 & 0x1F) << 6) | bits(1);
+    return 2;
   }
   if (b0 >= 0xE0 && b0 <= 0xEF && cont(1) && cont(2)) {
-    const char32_t cp = ((b0 & 0x0F) << 12) | (bits(1) << 6) | bits(2);
-    if (cp >= 0x800) {
-      i += 3;
-      return cp;
-    }
+    cp = ((b0 & 0x0F) << 12) | (bits(1) << 6) | bits(2);
+    return cp >= 0x800 ? 3 : 0;
   }
   if (b0 >= 0xF0 && b0 <= 0xF4 && cont(1) && cont(2) && cont(3)) {
-    const char32_t cp = ((b0 & 0x07) << 18) | (bits(1) << 12) | (bits(2) << 6) | bits(3);
-    if (cp >= 0x10000 && cp <= 0x10FFFF) {
-      i += 4;
-      return cp;
-    }
+    cp = ((b0 & 0x07) << 18) | (bits(1) << 12) | (bits(2) << 6) | bits(3);
+    return cp >= 0x10000 && cp <= 0x10FFFF ? 4 : 0;
   }
-  ++i;
-  return AnsiChar(b0);
+  return 0;
 }
-
-}  // namespace
 
 // On Windows the system's ANSI code page takes the place of Windows-1252 in these three;
 // see CodePageWin32.cpp.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -30,6 +31,11 @@ std::u16string Wtf8ToUtf16(std::string_view text);
 // files: no intermediate UTF-16 string. A last odd byte of `bytes` is ignored.
 void AppendUtf16LeAsWtf8(std::string_view bytes, std::string& out);
 void AppendWtf8AsUtf16Le(std::string_view text, std::string& out);
+
+// The length of the UTF-8 (or WTF-8: surrogates encoded alone) sequence at text[i], with
+// its code point in `cp`; 0 when no valid sequence starts there (overlong forms and
+// truncated sequences included). `i` must be inside the text.
+std::size_t Wtf8SequenceAt(std::string_view text, std::size_t i, char32_t& cp);
 
 // ANSI bytes shown as UTF-8 (for display of 8-bit files).
 std::string AnsiToUtf8(std::string_view ansi);

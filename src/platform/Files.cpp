@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/Ascii.h"
+
 // The path rules and the fault hook are the same everywhere; the calls on the file
 // system are below for POSIX and in FilesWin32.cpp for Windows.
 
@@ -62,12 +64,8 @@ std::optional<std::string> FindFileIgnoringCase(const std::string& folder,
   if (FileExists(folder + name)) {
     return name;
   }
-  auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
   for (const std::string& entry : FolderEntries(folder)) {
-    if (entry.size() == name.size() &&
-        std::equal(entry.begin(), entry.end(), name.begin(),
-                   [&](char a, char b) { return lower(a) == lower(b); }) &&
-        FileExists(folder + entry)) {
+    if (EqualsIgnoringAsciiCase(entry, name) && FileExists(folder + entry)) {
       return entry;
     }
   }

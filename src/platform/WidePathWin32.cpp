@@ -9,33 +9,6 @@
 namespace dravik {
 namespace {
 
-bool IsCont(unsigned char b) {
-  return (b & 0xC0) == 0x80;
-}
-
-// The length of the UTF-8 (or WTF-8) sequence at text[i]; 0 when none starts there.
-std::size_t SequenceLength(std::string_view text, std::size_t i, char32_t& cp) {
-  const std::size_t n = text.size();
-  const auto b = [&](std::size_t k) { return static_cast<unsigned char>(text[i + k]); };
-  if (b(0) < 0x80) {
-    cp = b(0);
-    return 1;
-  }
-  if (b(0) >= 0xC2 && b(0) <= 0xDF && i + 1 < n && IsCont(b(1))) {
-    cp = ((b(0) & 0x1Fu) << 6) | (b(1) & 0x3Fu);
-    return 2;
-  }
-  if (b(0) >= 0xE0 && b(0) <= 0xEF && i + 2 < n && IsCont(b(1)) && IsCont(b(2))) {
-    cp = ((b(0) & 0x0Fu) << 12) | ((b(1) & 0x3Fu) << 6) | (b(2) & 0x3Fu);
-    return cp >= 0x800 ? 3 : 0;
-  }
-  if (b(0) >= 0xF0 && b(0) <= 0xF4 && i + 3 < n && IsCont(b(1)) && IsCont(b(2)) && IsCont(b(3))) {
-    cp = ((b(0) & 0x07u) << 18) | ((b(1) & 0x3Fu) << 12) | ((b(2) & 0x3Fu) << 6) | (b(3) & 0x3Fu);
-    return cp >= 0x10000 && cp <= 0x10FFFF ? 4 : 0;
-  }
-  return 0;
-}
-
 void AppendAnsi(std::string_view run, std::wstring& out) {
   if (run.empty()) {
     return;
@@ -60,7 +33,7 @@ std::wstring WidePath(std::string_view path) {
   bool inRun = false;
   while (i < path.size()) {
     char32_t cp = 0;
-    const std::size_t len = SequenceLength(path, i, cp);
+    const std::size_t len = Wtf8SequenceAt(path, i, cp);
     // Inside a run of ANSI text a double-byte character may have an ASCII second byte.
     if (len == 0 || (inRun && cp >= 0x80)) {
       if (!inRun) {

@@ -7,6 +7,7 @@
 #include <QStyle>
 
 #include "ui/Appearance.h"
+#include "ui/QtText.h"
 
 namespace dravik {
 namespace {
@@ -49,10 +50,7 @@ TIMReport::TIMReport(QWidget* parent) : QDialog(parent) {
 }
 
 void TIMReport::SetText(const QString& text) {
-  QString lines = text;
-  lines.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-  lines.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-  richEdit_->setPlainText(lines);
+  richEdit_->setPlainText(WithLineFeeds(text));
 }
 
 QString TIMReport::Text() const {

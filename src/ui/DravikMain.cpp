@@ -28,6 +28,7 @@
 #include "platform/Files.h"
 #include "ui/About.h"
 #include "ui/Appearance.h"
+#include "ui/QtText.h"
 #include "ui/DisplayResults.h"
 #include "ui/FloatEdit.h"
 #include "ui/WarnSizeZ.h"
@@ -50,25 +51,6 @@ constexpr int kFieldHeight = 22;
 
 QString ToQString(const std::string& s) {
   return QString::fromStdString(s);
-}
-
-// Paths are the file system's bytes; QFile knows how they map to text. On Windows the
-// core takes UTF-8 and hands it to the wide-character calls (QFile would give the ANSI
-// code page, which loses names outside it), with the system's backslashes.
-std::string ToPath(const QString& path) {
-#if defined(Q_OS_WIN)
-  return QDir::toNativeSeparators(path).toUtf8().toStdString();
-#else
-  return QFile::encodeName(path).toStdString();
-#endif
-}
-
-QString FromPath(const std::string& path) {
-#if defined(Q_OS_WIN)
-  return QString::fromUtf8(QByteArray::fromStdString(path));
-#else
-  return QFile::decodeName(QByteArray::fromStdString(path));
-#endif
 }
 
 // The tooltip is the part of a hint before the first "|".
@@ -178,9 +160,8 @@ TFloatEdit* TMainForm::MakeField(FieldId id, QWidget* parent, int left, int top)
   field->setGeometry(left, top, kFieldWidth, kFieldHeight);
   connect(field, &TFloatEdit::handlerFailed, this, &TMainForm::ShowErrorLater);
   if (FieldSide(id) != Side::Derived) {
-    field->OnExit = [this, &model] { pair_.FloatExit(model); };
   }
-  fields_[static_cast<int>(id)] = field;
+  fields_[FieldIndex(id)] = field;
   return field;
 }
 
@@ -228,20 +209,17 @@ void TMainForm::BuildBoxPanel(QWidget* client) {
   MakeLabel(box, "Lower", QRect(32, 12, 35, 13), "Lower");
   MakeLabel(box, "Upper", QRect(136, 12, 35, 13), "Upper");
   for (int axis = 0; axis < 3; ++axis) {
-    MakeField(static_cast<FieldId>(static_cast<int>(FieldId::BoxLowerX) + axis), box, 8,
-              28 + 24 * axis);
+    MakeField(AxisOf(FieldId::BoxLowerX, axis), box, 8, 28 + 24 * axis);
   }
   for (int axis = 0; axis < 3; ++axis) {
-    MakeField(static_cast<FieldId>(static_cast<int>(FieldId::BoxUpperX) + axis), box, 112,
-              28 + 24 * axis);
+    MakeField(AxisOf(FieldId::BoxUpperX, axis), box, 112, 28 + 24 * axis);
   }
 
   QGroupBox* size = MakeGroup(panel, "BoxSize", QRect(8, 4, 105, 105), "Box Size");
   SetHint(size, QStringLiteral("Adjust Lower/Upper to change Box Size."));
   MakeLabel(size, "Label13", QRect(24, 12, 61, 13), "(read only)");
   for (int axis = 0; axis < 3; ++axis) {
-    MakeField(static_cast<FieldId>(static_cast<int>(FieldId::BoxSizeX) + axis), size, 8,
-              28 + 24 * axis);
+    MakeField(AxisOf(FieldId::BoxSizeX, axis), size, 8, 28 + 24 * axis);
   }
 
   MakeLabel(panel, "Label14", QRect(124, 12, 38, 13), "meters");

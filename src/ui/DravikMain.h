@@ -28,7 +28,7 @@ class TMainForm : public QMainWindow {
   ~TMainForm() override;
 
   FilePair& Pair() { return pair_; }
-  TFloatEdit* Field(FieldId id) const { return fields_[static_cast<int>(id)]; }
+  TFloatEdit* Field(FieldId id) const { return fields_[FieldIndex(id)]; }
 
   // The program start's last step: when the path names an existing file, it is opened;
   // an error is shown once the event loop runs, with the window already up.

@@ -179,10 +179,7 @@ void TFloatEdit::focusOutEvent(QFocusEvent* event) {
     if (OnExit) {
       OnExit();
     }
-    const Extended value = model_->Value();
-    if (model_->Clamp(value) != value) {
-      model_->SetValue(value);
-    }
+    model_->Leave();
   });
 }
 

@@ -9,16 +9,10 @@
 #include <QStringList>
 
 #include "ui/Appearance.h"
+#include "ui/QtText.h"
 
 namespace dravik {
 namespace {
-
-QString WithLineFeeds(const QString& text) {
-  QString result = text;
-  result.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-  result.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-  return result;
-}
 
 int HalfScreenWidth() {
   const QScreen* screen = QGuiApplication::primaryScreen();

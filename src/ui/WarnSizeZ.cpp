@@ -1,5 +1,7 @@
 #include "ui/WarnSizeZ.h"
 
+#include <iterator>
+
 #include <QApplication>
 #include <QFontMetrics>
 #include <QFrame>
@@ -9,25 +11,23 @@
 #include <QStyle>
 
 #include "ui/Appearance.h"
+#include "vehicle/FilePair.h"
 
 namespace dravik {
 namespace {
 
+// Where each of the warning's lines stands.
 struct Line {
   const char* name;
   int top;
   int width;
-  const char* text;
 };
 
-// One paragraph broken into fixed lines, with two blanks after each full stop.
 constexpr Line kLines[] = {
-    {"Label1", 8, 318, "Do not change the length of the car unless you"},
-    {"Label2", 28, 335, "know what you are doing.  This value will change"},
-    {"Label3", 48, 312, "how closely the cars are coupled.  It does not"},
-    {"Label4", 68, 316, "include the length of the couplers and must be"},
-    {"Label5", 88, 334, "greater than or equal to the bounding box length."},
+    {"Label1", 8, 318},  {"Label2", 28, 335}, {"Label3", 48, 312},
+    {"Label4", 68, 316}, {"Label5", 88, 334},
 };
+static_assert(std::size(kLines) == std::size(kLengthWarningLines));
 
 }  // namespace
 
@@ -44,8 +44,9 @@ TWarnLength::TWarnLength(QWidget* parent) : QDialog(parent) {
   panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
 
   const QFontMetrics metrics(font());
-  for (const Line& line : kLines) {
-    auto* label = new QLabel(QString::fromLatin1(line.text), panel);
+  for (std::size_t i = 0; i < std::size(kLines); ++i) {
+    const Line& line = kLines[i];
+    auto* label = new QLabel(QString::fromLatin1(kLengthWarningLines[i]), panel);
     label->setObjectName(QString::fromLatin1(line.name));
     label->setTextFormat(Qt::PlainText);
     // A label as wide as its text, at least as wide as laid out.

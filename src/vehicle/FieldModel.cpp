@@ -35,6 +35,16 @@ Extended FieldModel::Value() const {
   }
 }
 
+void FieldModel::Leave() {
+  if (OnExit) {
+    OnExit(*this);
+  }
+  const Extended value = Value();
+  if (Clamp(value) != value) {
+    SetValue(value);
+  }
+}
+
 Extended FieldModel::Clamp(Extended value) const {
   if (minValue_ == maxValue_) {
     return value;

@@ -55,9 +55,17 @@ class FieldModel {
   // An entry in progress: "", "-" or "+".
   bool IsEntryInProgress() const;
 
+  // Leaving the field, as the focus leaves its control or a typed text is complete: runs
+  // the exit handler, then brings a value outside the bounds onto the nearer bound. When
+  // the handler throws, the value stays as it is.
+  void Leave();
+
   // The change handler: runs after every actual change of the text. It may throw; the
   // new text stays.
   std::function<void(FieldModel&)> OnChange;
+
+  // The exit handler, run by Leave. It may throw.
+  std::function<void(FieldModel&)> OnExit;
 
   // The view that shows this field: told after any change of text, colours or flags.
   std::function<void(const FieldModel&)> OnViewUpdate;

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/Ascii.h"
 #include "platform/CodePage.h"
 #include "platform/Files.h"
 #include "vehicle/Errors.h"
@@ -9,25 +10,8 @@
 namespace dravik {
 namespace {
 
-constexpr const char* kFieldNames[kFieldCount] = {
-    "CarSizeX",  "CarSizeY",  "CarSizeZ",  "ITX",       "ITY",       "ITZ",
-    "COGX",      "COGY",      "COGZ",      "BoxLowerX", "BoxLowerY", "BoxLowerZ",
-    "BoxUpperX", "BoxUpperY", "BoxUpperZ", "BoxSizeX",  "BoxSizeY",  "BoxSizeZ"};
-
-constexpr Extended kFieldBound = 65535;
-
-bool ExtensionAllowed(const std::string& name) {
-  const std::size_t dot = name.rfind('.');
-  if (dot == std::string::npos) {
-    return false;
-  }
-  std::string ext = name.substr(dot);
-  for (char& c : ext) {
-    if (c >= 'A' && c <= 'Z') {
-      c = static_cast<char>(c - 'A' + 'a');
-    }
-  }
-  return ext == ".eng" || ext == ".wag" || ext == ".sd";
+bool ExtensionAllowed(std::string_view name) {
+  return IsVehicleFileName(name) || EndsWithIgnoringAsciiCase(name, ".sd");
 }
 
 std::string NumberedSuffix(std::int32_t counter) {
@@ -42,37 +26,28 @@ std::string ListTextUtf8(const TUnicodeStrings& list) {
 
 }  // namespace
 
+std::string LengthWarningText() {
+  std::string text;
+  for (const char* line : kLengthWarningLines) {
+    if (!text.empty()) {
+      text += ' ';
+    }
+    text += line;
+  }
+  return text;
+}
+
 const char* const kFileRule =
     "\r\n****----****----****----****----****----****----****----****\r\n";
 
-const char* FieldName(FieldId id) {
-  return kFieldNames[static_cast<int>(id)];
-}
-
-std::optional<FieldId> FieldByName(std::string_view name) {
-  for (int i = 0; i < kFieldCount; ++i) {
-    if (name == kFieldNames[i]) {
-      return static_cast<FieldId>(i);
-    }
-  }
-  return std::nullopt;
-}
-
-Side FieldSide(FieldId id) {
-  const int i = static_cast<int>(id);
-  if (i <= static_cast<int>(FieldId::COGZ)) {
-    return Side::Car;
-  }
-  if (i <= static_cast<int>(FieldId::BoxUpperZ)) {
-    return Side::Box;
-  }
-  return Side::Derived;
+bool IsVehicleFileName(std::string_view name) {
+  return EndsWithIgnoringAsciiCase(name, ".eng") || EndsWithIgnoringAsciiCase(name, ".wag");
 }
 
 namespace {
 template <std::size_t... I>
 std::array<FieldModel, kFieldCount> MakeFields(std::index_sequence<I...>) {
-  return {FieldModel(kFieldNames[I])...};
+  return {FieldModel(FieldName(FieldAt(static_cast<int>(I))))...};
 }
 }  // namespace
 
@@ -80,14 +55,16 @@ FilePair::FilePair(Prompts& prompts)
     : prompts_(prompts), fields_(MakeFields(std::make_index_sequence<kFieldCount>{})) {
   for (int i = 0; i < kFieldCount; ++i) {
     FieldModel& f = fields_[i];
-    f.SetMinValue(-kFieldBound);
-    f.SetMaxValue(kFieldBound);
-    switch (FieldSide(static_cast<FieldId>(i))) {
+    f.SetMinValue(-kFieldLimit);
+    f.SetMaxValue(kFieldLimit);
+    switch (FieldSide(FieldAt(i))) {
       case Side::Car:
         f.OnChange = [this](FieldModel& field) { FloatChangeCar(field); };
+        f.OnExit = [this](FieldModel& field) { FloatExit(field); };
         break;
       case Side::Box:
         f.OnChange = [this](FieldModel& field) { FloatChangeBox(field); };
+        f.OnExit = [this](FieldModel& field) { FloatExit(field); };
         break;
       case Side::Derived:
         f.SetReadOnly(true);
@@ -119,7 +96,7 @@ void FilePair::ClearFields() {
     const int a = axis - 'X';
     for (FieldId base : {FieldId::BoxSizeX, FieldId::BoxLowerX, FieldId::BoxUpperX,
                          FieldId::CarSizeX, FieldId::ITX, FieldId::COGX}) {
-      ClearField(Field(static_cast<FieldId>(static_cast<int>(base) + a)));
+      ClearField(Field(AxisOf(base, a)));
     }
   }
 }

@@ -3,46 +3,12 @@
 #include <array>
 
 #include "vehicle/Numbers.h"
+#include "vehicle/RangeRules.h"
 
 namespace dravik {
 namespace {
 
-// The tests of the range rules, each read as "field <test> other".
-enum class Test { LessThanZero, NotAboveZero, GreaterThan, LessThan };
-
-struct Condition {
-  Test test;
-  FieldId other = FieldId::CarSizeX;  // for GreaterThan and LessThan
-};
-
-struct Rule {
-  FieldId field;
-  std::array<Condition, 2> conditions;
-  int count;
-};
-
 using F = FieldId;
-
-// The rows of CheckRanges, in its order; both must change together.
-constexpr std::array<Rule, 15> kRules{{
-    {F::CarSizeX, {{{Test::LessThanZero}}}, 1},
-    {F::CarSizeY, {{{Test::LessThanZero}}}, 1},
-    {F::CarSizeZ, {{{Test::LessThanZero}}}, 1},
-    {F::ITX, {{{Test::GreaterThan, F::CarSizeX}, {Test::LessThanZero}}}, 2},
-    {F::ITY, {{{Test::GreaterThan, F::CarSizeY}, {Test::LessThanZero}}}, 2},
-    {F::ITZ, {{{Test::GreaterThan, F::CarSizeZ}, {Test::LessThanZero}}}, 2},
-    {F::BoxSizeX, {{{Test::GreaterThan, F::CarSizeX}, {Test::LessThanZero}}}, 2},
-    {F::BoxSizeY, {{{Test::GreaterThan, F::CarSizeY}, {Test::LessThanZero}}}, 2},
-    {F::BoxSizeZ, {{{Test::GreaterThan, F::CarSizeZ}, {Test::LessThanZero}}}, 2},
-    {F::BoxUpperX, {{{Test::LessThan, F::BoxLowerX}}}, 1},
-    {F::BoxUpperY, {{{Test::GreaterThan, F::CarSizeY}, {Test::LessThan, F::BoxLowerY}}}, 2},
-    {F::BoxUpperZ, {{{Test::LessThan, F::BoxLowerZ}}}, 1},
-    {F::BoxLowerX, {{{Test::GreaterThan, F::BoxUpperX}}}, 1},
-    {F::BoxLowerY, {{{Test::NotAboveZero}, {Test::GreaterThan, F::BoxUpperY}}}, 2},
-    {F::BoxLowerZ, {{{Test::GreaterThan, F::BoxUpperZ}}}, 1},
-}};
-
-constexpr Extended kNumberLimit = 65535;
 
 bool IsNumber(const FieldModel& field) {
   if (field.IsEntryInProgress()) {
@@ -73,56 +39,36 @@ std::string Quote(const FieldModel& field) {
 std::string Subject(const FilePair& pair, FieldId id) {
   std::string text = Quote(pair.Field(id));
   if (FieldSide(id) == Side::Derived) {
-    const int axis = static_cast<int>(id) - static_cast<int>(F::BoxSizeX);
-    const auto upper = static_cast<FieldId>(static_cast<int>(F::BoxUpperX) + axis);
-    const auto lower = static_cast<FieldId>(static_cast<int>(F::BoxLowerX) + axis);
+    const int axis = AxisIndex(id);
+    const FieldId upper = AxisOf(F::BoxUpperX, axis);
+    const FieldId lower = AxisOf(F::BoxLowerX, axis);
     text += " (" + Quote(pair.Field(upper)) + " minus " + Quote(pair.Field(lower)) + ")";
   }
   return text;
 }
 
-bool Holds(const FilePair& pair, FieldId id, const Condition& c) {
-  const Extended value = pair.Field(id).Value();
-  switch (c.test) {
-    case Test::LessThanZero:
-      return value < 0;
-    case Test::NotAboveZero:
-      return value <= 0;
-    case Test::GreaterThan:
-      return value > pair.Field(c.other).Value();
-    case Test::LessThan:
-      return value < pair.Field(c.other).Value();
-  }
-  return false;
-}
-
 std::string Predicate(const FilePair& pair, const Condition& c) {
-  switch (c.test) {
-    case Test::LessThanZero:
-      return "is less than 0";
-    case Test::NotAboveZero:
-      return "must be above 0";
-    case Test::GreaterThan:
-      return "is greater than " + Quote(pair.Field(c.other));
-    case Test::LessThan:
-      return "is less than " + Quote(pair.Field(c.other));
+  std::string text(Words(c.test));
+  if (HasOther(c.test)) {
+    text += " " + Quote(pair.Field(c.other));
   }
-  return {};
+  return text;
 }
 
 // A red font that no rule explains: a number above the limit was entered, or the marks
 // are older than the values.
 std::string OtherMark(const FieldModel& field, bool ruled) {
-  if (field.Value() > kNumberLimit) {
-    return "is greater than " + NumberToText(kNumberLimit);
+  if (field.Value() > kFieldLimit) {
+    return "is greater than " + NumberToText(kFieldLimit);
   }
   if (!ruled) {
-    return "was entered above " + NumberToText(kNumberLimit);
+    return "was entered above " + NumberToText(kFieldLimit);
   }
   return "is marked out of range";
 }
 
-void AddFinding(const FilePair& pair, FieldId id, const Rule* rule, std::vector<Finding>& out) {
+void AddFinding(const FilePair& pair, FieldId id, const RangeRule* rule,
+                std::vector<Finding>& out) {
   const FieldModel& field = pair.Field(id);
   switch (field.GetMark()) {
     case Mark::Normal:
@@ -136,9 +82,10 @@ void AddFinding(const FilePair& pair, FieldId id, const Rule* rule, std::vector<
   std::string text = Subject(pair, id);
   bool any = false;
   for (int k = 0; rule != nullptr && k < rule->count; ++k) {
-    if (Holds(pair, id, rule->conditions[k])) {
+    const Condition& c = rule->conditions[static_cast<std::size_t>(k)];
+    if (Holds(c, field.Value(), pair.Field(c.other).Value())) {
       text += any ? " and " : " ";
-      text += Predicate(pair, rule->conditions[k]);
+      text += Predicate(pair, c);
       any = true;
     }
   }
@@ -155,13 +102,28 @@ std::vector<Finding> ListFindings(const FilePair& pair) {
   if (!pair.Loaded) {
     return findings;
   }
-  for (const Rule& rule : kRules) {
+  for (const RangeRule& rule : kRangeRules) {
     AddFinding(pair, rule.field, &rule, findings);
   }
   for (FieldId id : {F::COGX, F::COGY, F::COGZ}) {
     AddFinding(pair, id, nullptr, findings);
   }
+  for (const FilePair::AddedRecord& added : pair.AddedRecords) {
+    const RecordSpec& record = Record(added.record);
+    findings.push_back(
+        {record.firstField,
+         std::string(record.keyword) + " added on line " + std::to_string(added.line + 1), true});
+  }
   return findings;
+}
+
+bool AnyMark(const std::vector<Finding>& findings) {
+  for (const Finding& finding : findings) {
+    if (!finding.note) {
+      return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace dravik

@@ -10,11 +10,12 @@ void FilePair::FloatChangeCar(FieldModel& field) {
     return;
   }
   CarChanged = true;
+  MarkEdited(field);
   Commands.SetSaveCommands(true);
   if (CheckNumber(field)) {
     Fail(LastFieldError);
   }
-  Commands.Set(Command::FixCarSizeButton, CheckRanges());
+  RecheckRanges();
 }
 
 void FilePair::FloatChangeBox(FieldModel& field) {
@@ -22,11 +23,19 @@ void FilePair::FloatChangeBox(FieldModel& field) {
     return;
   }
   BoxChanged = true;
+  MarkEdited(field);
   Commands.SetSaveCommands(true);
   if (CheckNumber(field)) {
     Fail(LastFieldError);
   }
-  Commands.Set(Command::FixCarSizeButton, CheckRanges());
+  RecheckRanges();
+}
+
+void FilePair::MarkEdited(const FieldModel& field) {
+  const auto index = static_cast<int>(&field - fields_.data());
+  if (index >= 0 && index < kFieldCount) {
+    edited_[static_cast<std::size_t>(RecordOf(FieldAt(index)).id)] = true;
+  }
 }
 
 void FilePair::FloatExit(FieldModel& field) {
@@ -40,7 +49,7 @@ void FilePair::FloatExit(FieldModel& field) {
   if (CheckNumber(field)) {
     Fail(LastFieldError);
   }
-  Commands.Set(Command::FixCarSizeButton, CheckRanges());
+  RecheckRanges();
 }
 
 }  // namespace dravik

@@ -7,6 +7,8 @@
 #include <emmintrin.h>
 #endif
 
+#include "platform/Ascii.h"
+
 namespace dravik {
 
 namespace {
@@ -34,7 +36,7 @@ bool IsTrigger(char c) {
 
 // Only a to z are raised: a byte above 127 must never match a keyword letter.
 bool SameLetter(char c, char upper) {
-  return c == upper || (c >= 'a' && c <= 'z' && c - ('a' - 'A') == upper);
+  return AsciiUpper(c) == upper;
 }
 
 // The first position from `i` on, before `last`, that holds a trigger character whose

@@ -5,7 +5,7 @@
 #include "platform/Files.h"
 #include "vehicle/Errors.h"
 #include "vehicle/FilePair.h"
-#include "vehicle/MaskComments.h"
+#include "vehicle/RecordSearch.h"
 #include "vehicle/Numbers.h"
 #include "vehicle/SplitTokens.h"
 
@@ -17,33 +17,6 @@ namespace {
   throw EStringListError("List index out of bounds (" + std::to_string(index) + ")");
 }
 
-// A list's lines as the searches see them: its text with the comments blanked, line by
-// line. Masking keeps every line break and every line's length, so line i here is line i
-// of the list. The views point into the object's own text: it is neither copied nor
-// moved.
-class MaskedLines {
- public:
-  explicit MaskedLines(const TUnicodeStrings& list) : text_(list.Text()) {
-    MaskComments(text_);
-    const int count = list.Count();
-    lines_.reserve(static_cast<std::size_t>(count));
-    std::size_t offset = 0;
-    for (int i = 0; i < count; ++i) {
-      const std::size_t length = list.Strings(i).size();
-      lines_.emplace_back(text_.data() + offset, length);
-      offset += length + 2;  // CR LF
-    }
-  }
-  MaskedLines(const MaskedLines&) = delete;
-  MaskedLines& operator=(const MaskedLines&) = delete;
-
-  const std::vector<std::string_view>& Lines() const { return lines_; }
-
- private:
-  std::string text_;
-  std::vector<std::string_view> lines_;
-};
-
 // A shape name written in one pair of quotes, as MSTS and Open Rails accept it, is the
 // name inside them.
 std::string_view Unquoted(std::string_view name) {
@@ -53,23 +26,6 @@ std::string_view Unquoted(std::string_view name) {
   }
   return name;
 }
-
-struct RecordRule {
-  std::string_view keyword;
-  std::size_t needed;  // tokens needed after the keyword
-  std::size_t skip;    // tokens after the keyword passed over untested
-  FieldId firstField;
-  std::size_t fieldCount;  // tokens taken, into consecutive fields
-  const char* shortError;
-};
-
-constexpr RecordRule kSizeRule{"Size", 3, 0, FieldId::CarSizeX, 3, "Size data incorrect."};
-constexpr RecordRule kInertiaRule{"InertiaTensor", 4, 1,
-                                  FieldId::ITX,    3, "Inertia Tensor data incorrect."};
-constexpr RecordRule kGravityRule{"CentreOfGravity", 3, 0,
-                                  FieldId::COGX,     3, "CentreOfGravity data incorrect."};
-constexpr RecordRule kBoxRule{"ESD_Bounding_Box", 6, 0,
-                              FieldId::BoxLowerX, 6, ".SD file data incorrect."};
 
 }  // namespace
 
@@ -92,6 +48,8 @@ void FilePair::OpenFiles() {
   BackupCounter = 0;
   CarStamp.reset();
   ShapeStamp.reset();
+  edited_.fill(false);
+  AddedRecords.clear();
   PrepareFileName(CarFileName);
   CarLines.Clear();
   BoxLines.Clear();
@@ -103,41 +61,6 @@ void FilePair::Open(const std::string& path) {
   CarFileName = path;
   OpenFiles();
 }
-
-namespace {
-
-// Finds the first line with a token matching the keyword; on it, the tokens after the
-// keyword. Each line is scanned only until its keyword is found or ruled out.
-// Returns the line index or -1.
-int FindRecord(const MaskedLines& masked, std::string_view keyword, const SeparatorSet& set,
-               std::size_t wanted, std::vector<std::string_view>& after) {
-  const std::vector<std::string_view>& lines = masked.Lines();
-  const int count = static_cast<int>(lines.size());
-  for (int i = 0; i < count; ++i) {
-    const std::string_view line = lines[static_cast<std::size_t>(i)];
-    // A line without the keyword's first letter in either case cannot hold it.
-    const char lo = static_cast<char>(keyword[0] | 0x20);
-    const char up = static_cast<char>(keyword[0] & ~0x20);
-    if (line.find(lo) == std::string_view::npos && line.find(up) == std::string_view::npos) {
-      continue;
-    }
-    std::size_t pos = 0;
-    Token token;
-    while (NextToken(line, pos, set, token)) {
-      if (!KeywordMatches(token.text, keyword)) {
-        continue;
-      }
-      after.clear();
-      while (after.size() < wanted && NextToken(line, pos, set, token)) {
-        after.push_back(token.text);
-      }
-      return i;
-    }
-  }
-  return -1;
-}
-
-}  // namespace
 
 void FilePair::ReadValues() {
   Loaded = false;
@@ -151,7 +74,7 @@ void FilePair::ReadValues() {
     const MaskedLines car(CarLines);
 
     std::vector<std::string_view> after;
-    const int shapeLine = FindRecord(car, "WagonShape", kShapeSet, 1, after);
+    const int shapeLine = FindRecord(car, kShapeKeyword, kShapeSet, 1, after);
     if (shapeLine < 0) {
       Fail("Shapefile name not found.");
     }
@@ -176,33 +99,27 @@ void FilePair::ReadValues() {
     const MaskedLines box(BoxLines);
     PickBackupNames();
 
-    auto search = [&](const MaskedLines& lines, const RecordRule& rule, int& lineIndex) {
-      const int found =
-          FindRecord(lines, rule.keyword, kRecordSet, rule.skip + rule.fieldCount, after);
-      if (found < 0) {
-        return false;
+    for (const RecordSpec& record : kRecords) {
+      const int found = FindRecord(record.file == RecordFile::Car ? car : box, record.keyword,
+                                   kRecordSet, record.skip + record.fieldCount, after);
+      if (found >= 0) {
+        LineOf(record.id) = found;
+        if (after.size() < record.needed) {
+          Fail(record.shortError);
+        }
+        for (std::size_t k = 0; k < record.fieldCount; ++k) {
+          Field(RecordField(record, k)).SetValue(TextToNumber(after[record.skip + k]));
+        }
       }
-      lineIndex = found;
-      if (after.size() < rule.needed) {
-        Fail(rule.shortError);
+      // The fields of a record that a file may lack are usable only when it has it.
+      if (record.optional) {
+        for (std::size_t k = 0; k < record.fieldCount; ++k) {
+          Field(RecordField(record, k)).SetEnabled(found >= 0);
+        }
       }
-      for (std::size_t k = 0; k < rule.fieldCount; ++k) {
-        const Extended v = TextToNumber(after[rule.skip + k]);
-        Field(static_cast<FieldId>(static_cast<int>(rule.firstField) + static_cast<int>(k)))
-            .SetValue(v);
-      }
-      return true;
-    };
-
-    search(car, kSizeRule, SizeLine);
-    search(car, kInertiaRule, InertiaLine);
-    const bool gravity = search(car, kGravityRule, GravityLine);
-    for (FieldId id : {FieldId::COGX, FieldId::COGY, FieldId::COGZ}) {
-      Field(id).SetEnabled(gravity);
     }
-    search(box, kBoxRule, BoundingBoxLine);
 
-    Commands.Set(Command::FixCarSizeButton, CheckRanges());
+    RecheckRanges();
 
     Loaded = true;
     Commands.SetDisplayCommands(true);

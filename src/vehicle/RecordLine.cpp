@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "vehicle/Records.h"
 #include "vehicle/SplitTokens.h"
 
 namespace dravik {
@@ -29,10 +30,6 @@ void TrimTrailingBlanks(std::string& text) {
   }
 }
 
-// The keywords reading looks for.
-constexpr std::string_view kRecordKeywords[] = {"WagonShape", "Size", "InertiaTensor",
-                                                "CentreOfGravity", "ESD_Bounding_Box"};
-
 // A record's text is replaced whole: one that holds another record (the WagonShape that
 // names the shape descriptor, say) would take that record with it.
 void RefuseHeldRecords(std::string_view maskedLine, std::string_view keyword, std::size_t from,
@@ -41,9 +38,12 @@ void RefuseHeldRecords(std::string_view maskedLine, std::string_view keyword, st
   std::size_t pos = from;
   Token token;
   while (NextToken(inside, pos, kRecordSet, token)) {
-    for (const std::string_view other : kRecordKeywords) {
-      if (KeywordMatches(token.text, other)) {
-        throw RecordLineError(Quoted(keyword) + " holds " + Quoted(other));
+    if (KeywordMatches(token.text, kShapeKeyword)) {
+      throw RecordLineError(Quoted(keyword) + " holds " + Quoted(kShapeKeyword));
+    }
+    for (const RecordSpec& other : kRecords) {
+      if (KeywordMatches(token.text, other.keyword)) {
+        throw RecordLineError(Quoted(keyword) + " holds " + Quoted(other.keyword));
       }
     }
   }
@@ -160,8 +160,8 @@ std::string ReplacementText(std::string_view maskedLine, const RecordSpan& span,
   return text;
 }
 
-std::string RewriteRecordLine(std::string_view line, std::string_view maskedLine,
-                              const std::vector<RecordText>& records) {
+RewrittenLine RewriteRecordLine(std::string_view line, std::string_view maskedLine,
+                                const std::vector<RecordText>& records) {
   if (maskedLine.size() != line.size()) {
     throw RecordLineError("the line changed while it was masked");
   }
@@ -187,16 +187,27 @@ std::string RewriteRecordLine(std::string_view line, std::string_view maskedLine
     }
   }
 
+  RewrittenLine result;
   if (parts.size() == 1 && OnlyBlanks(line.substr(0, parts[0].span.begin)) &&
       OnlyBlanks(line.substr(parts[0].span.end))) {
-    return "\t" + parts[0].nested;
+    // Nothing but blanks is kept.
+    result.text = "\t" + parts[0].nested;
+    result.written.push_back({1, parts[0].nested.size()});
+    return result;
   }
 
-  // Right to left, so the spans still to be replaced keep their offsets.
-  std::string result(line);
-  for (auto it = parts.rbegin(); it != parts.rend(); ++it) {
-    result.replace(it->span.begin, it->span.end - it->span.begin, it->text);
+  // Left to right: what lies between the records is kept, each record's place takes its
+  // new text.
+  std::size_t oldPos = 0;
+  for (const Part& part : parts) {
+    result.kept.push_back({oldPos, part.span.begin - oldPos, result.text.size()});
+    result.text.append(line.substr(oldPos, part.span.begin - oldPos));
+    result.written.push_back({result.text.size(), part.text.size()});
+    result.text += part.text;
+    oldPos = part.span.end;
   }
+  result.kept.push_back({oldPos, line.size() - oldPos, result.text.size()});
+  result.text.append(line.substr(oldPos));
   return result;
 }
 

@@ -44,12 +44,33 @@ std::string KeepNesting(const RecordText& record, int openBlocks);
 std::string ReplacementText(std::string_view maskedLine, const RecordSpan& span,
                             const RecordText& record);
 
+// A stretch of an old line that a rewrite keeps, and where it stands in the new line.
+struct KeptPart {
+  std::size_t oldBegin = 0;
+  std::size_t length = 0;
+  std::size_t newBegin = 0;
+};
+
+// A stretch of the new line that holds a record's new text.
+struct WrittenPart {
+  std::size_t begin = 0;
+  std::size_t length = 0;
+};
+
+// A rewritten line, with where it kept the old text and where its records' new texts
+// stand. Kept and written parts together cover the new line, in order.
+struct RewrittenLine {
+  std::string text;
+  std::vector<KeptPart> kept;
+  std::vector<WrittenPart> written;
+};
+
 // The line with each record's text in place of its own text, found in `maskedLine` (the
 // same line with its comments blanked, as long as `line`); whatever else the line holds
 // stays where it is. A line that holds nothing but one record and blanks becomes a tab
-// followed by the record. Throws RecordLineError as the two functions above do, and when
-// two records' texts overlap.
-std::string RewriteRecordLine(std::string_view line, std::string_view maskedLine,
-                              const std::vector<RecordText>& records);
+// followed by the record, and keeps nothing. Throws RecordLineError as the two functions
+// above do, and when two records' texts overlap.
+RewrittenLine RewriteRecordLine(std::string_view line, std::string_view maskedLine,
+                                const std::vector<RecordText>& records);
 
 }  // namespace dravik

@@ -1,5 +1,7 @@
 #include "vehicle/SplitTokens.h"
 
+#include "platform/Ascii.h"
+
 #include <cstdint>
 
 namespace dravik {
@@ -33,10 +35,6 @@ class ByteSet {
  private:
   std::uint64_t bits_[4] = {};
 };
-
-char RaiseAscii(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - ('a' - 'A')) : c;
-}
 
 }  // namespace
 
@@ -107,15 +105,7 @@ std::vector<std::string> SplitTokens(std::string_view text, const SeparatorSet& 
 }
 
 bool KeywordMatches(std::string_view token, std::string_view keyword) {
-  if (token.size() != keyword.size()) {
-    return false;
-  }
-  for (std::size_t i = 0; i < token.size(); ++i) {
-    if (RaiseAscii(token[i]) != RaiseAscii(keyword[i])) {
-      return false;
-    }
-  }
-  return true;
+  return EqualsIgnoringAsciiCase(token, keyword);
 }
 
 }  // namespace dravik

@@ -158,10 +158,14 @@ std::string ReadAll(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// Every line but the record lines of the JSON object's "lines" is byte for byte as before.
+// Every line but the record lines of the JSON object's "lines" is byte for byte as before;
+// a record added as a line of its own is left out.
 void ExpectOnlyRecordLinesChanged(const std::vector<std::string>& before,
-                                  const std::vector<std::string>& after,
-                                  const std::vector<int>& records, const std::string& file) {
+                                  std::vector<std::string> after, const std::vector<int>& records,
+                                  const std::string& file, int added = -1) {
+  if (added >= 0 && added < static_cast<int>(after.size())) {
+    after.erase(after.begin() + added);
+  }
   ASSERT_EQ(after.size(), before.size()) << file;
   for (std::size_t i = 0; i < before.size(); ++i) {
     if (std::find(records.begin(), records.end(), static_cast<int>(i)) == records.end()) {
@@ -214,15 +218,25 @@ TEST_F(ProgramTest, SetOnRealContentKeepsEveryOtherLine) {
     ExpectOnlyRecordLinesChanged(RawUtf16Lines(carBefore), RawUtf16Lines(folder.Read(carName)),
                                  {lines["SizeLine"], lines["InertiaLine"], lines["GravityLine"]},
                                  carName);
-    ExpectOnlyRecordLinesChanged(RawUtf16Lines(boxBefore), RawUtf16Lines(folder.Read(sdName)),
-                                 {lines["BoundingBoxLine"]}, sdName);
+    // A descriptor without a box gets one, and the findings say where.
+    int added = -1;
+    for (const Json& finding : j["findings"]) {
+      const std::string text = finding["text"];
+      const std::string note = "ESD_Bounding_Box added on line ";
+      if (text.rfind(note, 0) == 0) {
+        added = std::stoi(text.substr(note.size())) - 1;
+        EXPECT_EQ(lines["BoundingBoxLine"], added);
+      }
+    }
+    ExpectOnlyRecordLinesChanged(
+        RawUtf16Lines(boxBefore), RawUtf16Lines(folder.Read(sdName)),
+        added >= 0 ? std::vector<int>{} : std::vector<int>{lines["BoundingBoxLine"]}, sdName,
+        added);
     // The saved pair reads back with the values set.
     const Json again = Json::parse(
         Program({"check", "--json", "--decimal-separator", ".", folder.Path(carName)}).out);
     EXPECT_EQ(again["fields"]["CarSizeX"]["text"], "2.9");
-    if (lines["BoundingBoxLine"] != -1) {
-      EXPECT_EQ(again["fields"]["BoxUpperY"]["text"], "3.5");
-    }
+    EXPECT_EQ(again["fields"]["BoxUpperY"]["text"], "3.5");
     ++vehicles;
   }
   EXPECT_GT(vehicles, 0);

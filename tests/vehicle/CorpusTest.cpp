@@ -59,13 +59,17 @@ std::string Other(const FieldModel& field, const char* text) {
 }
 
 // Every line of the file as written but those listed is the line as read, and the form
-// (UTF-16 or 8-bit) is kept.
+// (UTF-16 or 8-bit) is kept. The lines `added` (of the file as written) are new: they are
+// left out of the comparison.
 void ExpectOtherLinesKept(const std::string& before, const std::string& after,
-                          const std::set<int>& changed) {
+                          const std::set<int>& changed, const std::set<int>& added = {}) {
   TUnicodeStringList a;
   TUnicodeStringList b;
   a.LoadFromBytes(before);
   b.LoadFromBytes(after);
+  for (auto it = added.rbegin(); it != added.rend(); ++it) {
+    b.Delete(*it);
+  }
   EXPECT_EQ(b.Unicode(), a.Unicode());
   ASSERT_EQ(b.Count(), a.Count());
   for (int i = 0; i < a.Count(); ++i) {
@@ -173,7 +177,9 @@ TEST_F(Corpus, EveryShapeDescriptorReadsWithAnEngineFileOfOurOwnAndASavedCornerK
     }
     EXPECT_EQ(pair.ShapeFileName, dir.Path(shapeName));
 
-    // One corner changed: without the record, the file is written with its other lines.
+    // One corner changed: without the record, the record is added as a line of its own and
+    // the file is written with its other lines.
+    const bool hadBox = pair.BoundingBoxLine != -1;
     pair.Field(FieldId::BoxUpperY).SetText(Other(pair.Field(FieldId::BoxUpperY), "2.5"));
     const std::string upperY = pair.Field(FieldId::BoxUpperY).Text();
     const std::string lowerZ = pair.Field(FieldId::BoxLowerZ).Text();
@@ -182,7 +188,13 @@ TEST_F(Corpus, EveryShapeDescriptorReadsWithAnEngineFileOfOurOwnAndASavedCornerK
     }
     pair.FileSave();
     EXPECT_FALSE(pair.BoxChanged);
-    ExpectOtherLinesKept(shapeBefore, dir.Read(shapeName), {pair.BoundingBoxLine});
+    std::set<int> added;
+    for (const FilePair::AddedRecord& record : pair.AddedRecords) {
+      added.insert(record.line);
+    }
+    EXPECT_EQ(added.size(), hadBox ? 0u : 1u);
+    ExpectOtherLinesKept(shapeBefore, dir.Read(shapeName),
+                         hadBox ? std::set<int>{pair.BoundingBoxLine} : std::set<int>{}, added);
     EXPECT_EQ(dir.Read(shapeName + ".bak"), shapeBefore);
     EXPECT_EQ(dir.Read("Ours.wag"), car);
 

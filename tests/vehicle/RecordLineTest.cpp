@@ -67,9 +67,45 @@ TEST(RecordLine, EachRecordIsReplacedInItsOwnPlaceAndTheRestOfTheLineStays) {
   for (const RewriteCase& c : cases) {
     SCOPED_TRACE(c.line);
     const std::string line = c.line;
-    const std::string result = RewriteRecordLine(line, Masked(line), c.records);
+    const std::string result = RewriteRecordLine(line, Masked(line), c.records).text;
     EXPECT_EQ(result, c.expected);
     EXPECT_EQ(Nesting(result), Nesting(line));
+  }
+}
+
+// A save checks the rewrite against the map it returns: the kept stretches must be the
+// old line's text, the written ones the records' texts, and together they must make up
+// the new line.
+TEST(RecordLine, TheRewriteMapsKeptAndWrittenStretchesOfTheNewLine) {
+  const std::vector<std::string> lines = {
+      "Size ( 3m 4m 17m ) InertiaTensor ( Box ( 1 2 3 ) ) # both",
+      "  Mass ( 1t ) Size ( 3m 4m 17m )\tComment ( x )",
+      "\tSize ( 3m 4m 17m   # see (x",
+      "   Size ( 3m 4m 17m )   ",
+  };
+  for (const std::string& line : lines) {
+    SCOPED_TRACE(line);
+    std::vector<RecordText> records = {kSize};
+    if (line.find("InertiaTensor") != std::string::npos) {
+      records.push_back(kInertia);
+    }
+    const RewrittenLine rewrite = RewriteRecordLine(line, Masked(line), records);
+    std::size_t covered = 0;
+    for (const KeptPart& part : rewrite.kept) {
+      EXPECT_EQ(rewrite.text.substr(part.newBegin, part.length),
+                line.substr(part.oldBegin, part.length));
+      covered += part.length;
+    }
+    for (const WrittenPart& part : rewrite.written) {
+      const std::string written = rewrite.text.substr(part.begin, part.length);
+      EXPECT_TRUE(written.rfind("Size (", 0) == 0 || written.rfind("InertiaTensor (", 0) == 0)
+          << written;
+      covered += part.length;
+    }
+    // A line of one record and blanks becomes a tab and the record: the tab is neither.
+    const std::size_t tab = rewrite.kept.empty() ? 1 : 0;
+    EXPECT_EQ(covered + tab, rewrite.text.size());
+    EXPECT_EQ(rewrite.written.size(), records.size());
   }
 }
 

@@ -320,7 +320,7 @@ TEST_F(Saving, AFieldStillBeingTypedInIsWrittenAsZero) {
   EXPECT_EQ(lines[kGravityLine], "\tCentreOfGravity ( 0m 0m 0.5m )");
 }
 
-TEST_F(Saving, AMissingRecordGetsNoLineAndItsFieldsAreNotSaved) {
+TEST_F(Saving, AMissingRecordWhoseFieldsChangedIsAddedAsALineOfItsOwn) {
   // A wagon without InertiaTensor and CentreOfGravity, a descriptor without its box.
   Lines car = kCar;
   car.erase(car.begin() + kGravityLine);
@@ -338,12 +338,19 @@ TEST_F(Saving, AMissingRecordGetsNoLineAndItsFieldsAreNotSaved) {
   prompts.answers = {true};  // a box of zeros is out of range
   EXPECT_EQ(Save(), "");
 
+  // Inertia after Size, the box after the detail level, each indented as its neighbour;
+  // the centre of gravity, whose fields stay disabled, is not added.
   Lines expected = car;
   expected[kSizeLine] = "\tSize ( 3.1m 4.5m 20m )";
+  expected.insert(expected.begin() + kSizeLine + 1, "\tInertiaTensor ( Box (2m 0m 0m) )");
   EXPECT_EQ(SplitLines(dir.Read("Loco.eng")), expected);
-  // The descriptor is still written (and backed up) with its other lines.
-  EXPECT_EQ(dir.Read("Loco.sd"), Join(box));
+  Lines expectedBox = box;
+  expectedBox.insert(expectedBox.begin() + 4, "\tESD_Bounding_Box ( 0 0 0 0 4 0 )");
+  EXPECT_EQ(SplitLines(dir.Read("Loco.sd")), expectedBox);
   EXPECT_EQ(dir.Read("Loco.sd.bak"), Join(box));
+  EXPECT_EQ(pair.InertiaLine, kSizeLine + 1);
+  EXPECT_EQ(pair.GravityLine, -1);
+  EXPECT_EQ(pair.BoundingBoxLine, 4);
   ExpectSaved();
 }
 
