@@ -8,6 +8,7 @@
 
 #include "cli/BatchRunner.h"
 #include "cli/CliPrompts.h"
+#include "cli/ShapeOptions.h"
 #include "cli/VehicleTask.h"
 #include "platform/Locale.h"
 #include "vehicle/Prompts.h"
@@ -20,15 +21,20 @@ namespace dravik {
 namespace {
 
 constexpr const char* kGeneralUsage =
-    "usage: dravik-cli {check|show|set|fix} [OPTIONS] PATH... (dravik-cli --help tells more)";
+    "usage: dravik-cli {check|show|set|fix|fit} [OPTIONS] PATH... (dravik-cli --help tells "
+    "more)";
 constexpr const char* kCheckUsage =
-    "usage: dravik-cli check [--json] [--all] [--jobs N] [--decimal-separator C] PATH...";
+    "usage: dravik-cli check [--json] [--all] [--jobs N] [--decimal-separator C] "
+    "[--shape|--no-shape] [--shape-threshold NAME=METRES] PATH...";
 constexpr const char* kShowUsage = "usage: dravik-cli show [--decimal-separator C] FILE";
 constexpr const char* kSetUsage =
     "usage: dravik-cli set [--yes] [--json] [--all] [--jobs N] [--decimal-separator C] "
     "FIELD=TEXT... PATH...";
 constexpr const char* kFixUsage =
     "usage: dravik-cli fix [--yes] [--json] [--all] [--jobs N] [--decimal-separator C] PATH...";
+constexpr const char* kFitUsage =
+    "usage: dravik-cli fit [--dry-run] [--yes] [--inset-z METRES] [--inset-bottom METRES] "
+    "[--json] [--all] [--jobs N] [--decimal-separator C] PATH...";
 
 class UsageError : public std::runtime_error {
  public:
@@ -42,6 +48,7 @@ struct Options {
   int jobs = 0;
   std::string separator;
   std::vector<std::string> operands;
+  ShapeOptions shape;
 };
 
 void AddSeparator(CLI::App* sub, Options& o) {
@@ -121,6 +128,10 @@ int RunBatch(Action action, Options& o, std::vector<Assignment> assignments, con
   task.action = action;
   task.yes = o.yes;
   task.assignments = std::move(assignments);
+  std::string shapeError;
+  if (!MakeShapeTask(o.shape, task.shape, shapeError)) {
+    throw UsageError(shapeError);
+  }
 
   bool tree = false;
   for (const std::string& p : o.operands) {
@@ -129,7 +140,7 @@ int RunBatch(Action action, Options& o, std::vector<Assignment> assignments, con
   RunSettings settings;
   settings.jobs = o.jobs > 0 ? o.jobs : static_cast<int>(std::thread::hardware_concurrency());
   settings.jobs = std::max(settings.jobs, 1);
-  settings.oneFolderAtATime = action != Action::Check;
+  settings.oneFolderAtATime = action != Action::Check && !task.shape.dryRun;
   settings.progress = io.errIsTerminal;
   settings.outputIsTerminal = io.outIsTerminal;
 
@@ -183,6 +194,7 @@ int RunCommandLine(const std::vector<std::string>& args, const CliStreams& io) {
   std::string showFile;
   CLI::App* check = app.add_subcommand("check", "Report each vehicle's values and findings");
   AddBatch(check, o);
+  AddShapeCheckOptions(check, o.shape);
   check->add_option("PATH", o.operands, "Engine or wagon files, or folders")->required();
 
   CLI::App* show = app.add_subcommand("show", "Print both files of a vehicle, comments included");
@@ -200,6 +212,13 @@ int RunCommandLine(const std::vector<std::string>& args, const CliStreams& io) {
   AddBatch(fix, o);
   fix->add_option("PATH", o.operands, "Engine or wagon files, or folders")->required();
 
+  CLI::App* fit = app.add_subcommand(
+      "fit", "Fit box to shape: set ESD_Bounding_Box to the shape's extent and save");
+  fit->add_flag("--yes", o.yes, "Answer Yes to the question before saving out-of-range values");
+  AddFitOptions(fit, o.shape);
+  AddBatch(fit, o);
+  fit->add_option("PATH", o.operands, "Engine or wagon files, or folders")->required();
+
   const auto usageOf = [&]() -> const char* {
     if (check->parsed()) {
       return kCheckUsage;
@@ -212,6 +231,9 @@ int RunCommandLine(const std::vector<std::string>& args, const CliStreams& io) {
     }
     if (fix->parsed()) {
       return kFixUsage;
+    }
+    if (fit->parsed()) {
+      return kFitUsage;
     }
     return kGeneralUsage;
   };
@@ -261,6 +283,9 @@ int RunCommandLine(const std::vector<std::string>& args, const CliStreams& io) {
     }
     if (fix->parsed()) {
       return RunBatch(Action::Fix, o, {}, io);
+    }
+    if (fit->parsed()) {
+      return RunBatch(Action::Fit, o, {}, io);
     }
     std::vector<Assignment> assignments = TakeAssignments(o.operands);
     return RunBatch(Action::Set, o, std::move(assignments), io);

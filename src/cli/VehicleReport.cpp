@@ -148,7 +148,9 @@ nlohmann::ordered_json ReportJson(const VehicleReport& r) {
   for (const Finding& f : r.findings) {
     findings.push_back({{"field", FieldName(f.field)}, {"text", f.text}});
   }
+  AddShapeFindingsJson(r.shapeCheck, findings);
   j["findings"] = std::move(findings);
+  j["shape_extent"] = ShapeExtentJson(r.shapeCheck);
   if (r.writes) {
     j["saved"] = {{"car", r.savedCar}, {"shape", r.savedShape}};
   }
@@ -189,10 +191,15 @@ std::string ReportBlock(const VehicleReport& r) {
     }
     out += line + "\n";
   }
-  if (!r.findings.empty()) {
+  out += ShapeBlockLines(r.shapeCheck);
+  const std::vector<std::string> shapeFindings = ShapeFindingTexts(r.shapeCheck);
+  if (!r.findings.empty() || !shapeFindings.empty()) {
     out += "  findings (* out of range, ! not a number):\n";
     for (const Finding& f : r.findings) {
       out += "    " + f.text + "\n";
+    }
+    for (const std::string& text : shapeFindings) {
+      out += "    " + text + "\n";
     }
   }
   if (r.fixTried) {
@@ -227,6 +234,9 @@ std::string ReportLine(const VehicleReport& r, bool all) {
     }
     for (const Finding& f : r.findings) {
       parts.push_back(f.text);
+    }
+    for (const std::string& text : ShapeFindingTexts(r.shapeCheck)) {
+      parts.push_back(text);
     }
   }
   if (parts.empty()) {

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "cli/ShapeReport.h"
 #include "vehicle/FieldModel.h"
 #include "vehicle/FilePair.h"
 #include "vehicle/Findings.h"
@@ -39,6 +40,8 @@ struct VehicleReport {
   std::string carBackup;
   std::string shapeBackup;
   std::vector<Finding> findings;
+  // The shape compared with the records (check, fit); nullopt when it was not.
+  std::optional<ShapeReport> shapeCheck;
 
   // Set by fix and set.
   bool writes = false;    // the command saves: the "saved" key is reported
@@ -54,7 +57,10 @@ struct VehicleReport {
   std::string messages;
 
   bool Read() const { return !error.has_value(); }
-  bool OutOfRange() const { return AnyMark(findings); }
+  // Out of range, or the shape has something to say.
+  bool OutOfRange() const {
+    return AnyMark(findings) || (shapeCheck && !shapeCheck->comparison.findings.empty());
+  }
 };
 
 // Copies the pair's names, fields, marks, lines and flags.

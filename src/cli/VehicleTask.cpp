@@ -95,6 +95,19 @@ Outcome Set(FilePair& pair, Prompts& prompts, const std::vector<Assignment>& ass
   return o;
 }
 
+// Fit box to shape, then Save (unless a dry run).
+Outcome Fit(FilePair& pair, Prompts& prompts, const ShapeTask& task, ShapeReport& report) {
+  Outcome o;
+  const bool fitted =
+      FitShape(pair, task, report, [&prompts](const std::string& m) { prompts.ShowError(m); });
+  if (!fitted) {
+    o.saved.failed = true;
+  } else if (!task.dryRun) {
+    o.saved = Save(pair, prompts);
+  }
+  return o;
+}
+
 }  // namespace
 
 VehicleReport RunVehicle(const std::string& path, const TaskOptions& options) {
@@ -108,7 +121,11 @@ VehicleReport RunVehicle(const std::string& path, const TaskOptions& options) {
   }
 
   Outcome outcome;
-  if (!error && options.action == Action::Fix) {
+  std::optional<ShapeReport> shape;
+  if (!error && options.action == Action::Fit) {
+    shape.emplace();
+    outcome = Fit(pair, prompts, options.shape, *shape);
+  } else if (!error && options.action == Action::Fix) {
     outcome = Fix(pair, prompts);
   } else if (!error && options.action == Action::Set) {
     outcome = Set(pair, prompts, options.assignments);
@@ -116,7 +133,8 @@ VehicleReport RunVehicle(const std::string& path, const TaskOptions& options) {
 
   VehicleReport report = CaptureReport(pair, path);
   report.error = std::move(error);
-  report.writes = options.action != Action::Check;
+  report.shapeCheck = shape ? std::move(shape) : CheckShape(pair, options.shape);
+  report.writes = options.action != Action::Check && !options.shape.dryRun;
   report.fixTried = options.action == Action::Fix;
   report.fixed = outcome.fixed;
   report.savedCar = outcome.saved.car;

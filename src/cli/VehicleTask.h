@@ -9,7 +9,7 @@
 namespace dravik {
 
 // What the command line does with each vehicle.
-enum class Action { Check, Fix, Set };
+enum class Action { Check, Fix, Set, Fit };
 
 // One FIELD=TEXT of set.
 struct Assignment {
@@ -22,6 +22,8 @@ struct TaskOptions {
   // The answer to every question.
   bool yes = false;
   std::vector<Assignment> assignments;
+  // The shape: whether check compares it, and what fit does.
+  ShapeTask shape;
 };
 
 // The fifteen fields that set may name (the box size is computed).

@@ -73,7 +73,7 @@ TEST_F(CheckTest, JsonOfTheSampleVehicleHoldsEveryKeyAndTheRecordsValues) {
   }
   std::sort(keys.begin(), keys.end());
   EXPECT_EQ(keys, (std::vector<std::string>{"backups", "car", "error", "fields", "findings", "fix",
-                                            "lines", "shape", "unicode"}));
+                                            "lines", "shape", "shape_extent", "unicode"}));
 
   EXPECT_EQ(j["car"], dir.Path("Dravik_Sample.eng"));
   EXPECT_EQ(j["shape"], dir.Path("Dravik_Sample.sd"));
@@ -304,8 +304,8 @@ TEST_P(UsageErrors, Give64AndOneUsageLine) {
 }
 
 const UsageCase kUsageCases[] = {
-    {"NoCommand", {}, "usage: dravik-cli {check|show|set|fix}"},
-    {"UnknownCommand", {"verify", "FILE"}, "usage: dravik-cli {check|show|set|fix}"},
+    {"NoCommand", {}, "usage: dravik-cli {check|show|set|fix|fit}"},
+    {"UnknownCommand", {"verify", "FILE"}, "usage: dravik-cli {check|show|set|fix|fit}"},
     {"CheckWithoutFile", {"check"}, "usage: dravik-cli check "},
     {"UnknownOption", {"check", "--fast", "FILE"}, "usage: dravik-cli check "},
     {"NoJobs", {"check", "--jobs", "0", "FILE"}, "usage: dravik-cli check "},
