@@ -1,6 +1,7 @@
 // Reading shapes: the text form (bytes of UTF-16 text per second), inflating a compressed
 // shape against zlib alone, and reading the compressed binary form. On a synthetic car
-// body and, when the corpus is there, on its real track shape.
+// body (400 rings of 48 points: some 10 MB of UTF-16 text) and, when the corpus is there, on its
+// real track shape.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -11,6 +12,7 @@
 #include <zlib.h>
 
 #include "ShapeFixture.h"
+#include "SyntheticShape.h"
 #include "platform/Files.h"
 #include "shape/ShapeExtent.h"
 
@@ -18,51 +20,8 @@ namespace {
 
 using namespace dravik;
 
-// A car body of rings of points along Z, each ring of `around` points, with vertices and
-// triangle lists over them, in four sub-objects, and the uv points and normals a real
-// shape carries: some 8 MB of UTF-16 text.
-test::ShapeSpec CarBody() {
-  test::ShapeSpec spec;
-  const int rings = 400;
-  const int around = 48;
-  for (int r = 0; r < rings; ++r) {
-    for (int a = 0; a < around; ++a) {
-      const double t = 6.283185307 * a / around;
-      spec.points.push_back({std::to_string(1.45 * std::cos(t)),
-                             std::to_string(2.1 + 1.9 * std::sin(t)),
-                             std::to_string(-10.0 + 20.0 * r / (rings - 1))});
-    }
-  }
-  spec.matrices = {test::Translation("0", "0", "0"), test::Translation("0", "0.2", "8")};
-  spec.vtxStateMatrix = {0, 1};
-  spec.primStateVtxState = {0, 1};
-  test::ShapeSpec::Level level;
-  level.hierarchy = {-1, 0};
-  for (int part = 0; part < 4; ++part) {
-    test::ShapeSpec::SubObject sub;
-    const int first = part * rings / 4;
-    for (int r = first; r < first + rings / 4; ++r) {
-      for (int a = 0; a < around; ++a) {
-        sub.vertexPoints.push_back(r * around + a);
-      }
-    }
-    test::ShapeSpec::Primitive prim{part % 2, {}};
-    const int count = static_cast<int>(sub.vertexPoints.size());
-    for (int v = 0; v + around + 1 < count; ++v) {
-      prim.indices.insert(prim.indices.end(),
-                          {v, v + 1, v + around, v + 1, v + around + 1, v + around});
-    }
-    sub.primitives.push_back(prim);
-    level.subObjects.push_back(sub);
-  }
-  test::ShapeSpec::Level far = level;
-  far.selection = "1000";
-  spec.lodControls = {{level, far}};
-  return spec;
-}
-
 const test::ShapeNode& CarTree() {
-  static const test::ShapeNode tree = test::ShapeTree(CarBody());
+  static const test::ShapeNode tree = test::ShapeTree(bench::CarBodySpec(400, 48));
   return tree;
 }
 
