@@ -78,7 +78,8 @@ std::string Str(std::int64_t n) {
 template <class Blocks>
 class ShapeParser {
  public:
-  ShapeParser(Blocks& blocks, std::vector<std::string>* trace) : b_(blocks), trace_(trace) {}
+  ShapeParser(Blocks& blocks, std::vector<std::string>* trace, ShapeTriangles* triangles)
+      : b_(blocks), trace_(trace), triangles_(triangles) {}
 
   ShapeExtent Run() {
     Token token = 0;
@@ -264,10 +265,12 @@ class ShapeParser {
           Count();
           while (OpenExpected(ShapeToken::DistanceLevel, "distance_level")) {
             double selection = 0;
+            levelTriangles_.clear();
             Box level = ReadDistanceLevel(selection);
             // The most detailed level is the one shown nearest: the smallest selection.
             if (!found || selection < bestSelection) {
               best = level;
+              bestTriangles_.swap(levelTriangles_);
               bestSelection = selection;
               found = true;
             }
@@ -284,6 +287,14 @@ class ShapeParser {
       }
       ++lodControls_;
       total.Add(best);
+      if (triangles_ != nullptr) {
+        for (const auto& t : bestTriangles_) {
+          if (triangles_->triangles.size() < triangles_->max) {
+            triangles_->triangles.push_back(t);
+          }
+        }
+        bestTriangles_.clear();
+      }
       b_.Close();
     }
   }
@@ -418,15 +429,26 @@ class ShapeParser {
     while (Open(token)) {
       if (token == Id(ShapeToken::VertexIdxs)) {
         const std::size_t count = Count();
+        const bool keep = triangles_ != nullptr;
+        std::array<float, 9> corners{};
         for (std::size_t i = 0; i < count; ++i) {
-          AddVertex(b_.Int(), map, box);
+          const std::array<double, 3> p = AddVertex(b_.Int(), map, box);
+          if (keep) {
+            const std::size_t corner = i % 3;
+            for (std::size_t a = 0; a < 3; ++a) {
+              corners[corner * 3 + a] = static_cast<float>(p[a]);
+            }
+            if (corner == 2 && levelTriangles_.size() < triangles_->max) {
+              levelTriangles_.push_back(corners);
+            }
+          }
         }
       }
       b_.Close();
     }
   }
 
-  void AddVertex(std::int32_t index, const Affine& map, Box& box) {
+  std::array<double, 3> AddVertex(std::int32_t index, const Affine& map, Box& box) {
     if (index < 0 || static_cast<std::size_t>(index) >= vertices_.size()) {
       throw ShapeError("a primitive uses vertex " + Str(index) + " of " +
                        Str(static_cast<std::int64_t>(vertices_.size())));
@@ -445,10 +467,14 @@ class ShapeParser {
       out[j] = x * map.r[0 * 3 + j] + y * map.r[1 * 3 + j] + z * map.r[2 * 3 + j] + map.t[j];
     }
     box.Add(out);
+    return out;
   }
 
   Blocks& b_;
   std::vector<std::string>* trace_;
+  ShapeTriangles* triangles_;
+  std::vector<std::array<float, 9>> levelTriangles_;
+  std::vector<std::array<float, 9>> bestTriangles_;
   std::vector<std::array<float, 3>> points_;
   std::vector<Affine> matrices_;
   std::vector<std::int32_t> vtxMatrix_;
@@ -462,20 +488,20 @@ class ShapeParser {
 };
 
 template <class Blocks>
-ShapeExtent Parse(Blocks&& blocks, std::vector<std::string>* trace) {
-  ShapeParser<std::remove_reference_t<Blocks>> parser(blocks, trace);
+ShapeExtent Parse(Blocks&& blocks, std::vector<std::string>* trace, ShapeTriangles* triangles) {
+  ShapeParser<std::remove_reference_t<Blocks>> parser(blocks, trace, triangles);
   return parser.Run();
 }
 
 ShapeExtent ParseBody(const ShapeBody& body, const ShapeLimits& limits,
-                      std::vector<std::string>* trace) {
+                      std::vector<std::string>* trace, ShapeTriangles* triangles) {
   ShapeExtent extent;
   if (body.form == ShapeForm::Binary || body.form == ShapeForm::CompressedBinary) {
-    extent = Parse(BinaryBlocks(body.body, limits.maxDepth), trace);
+    extent = Parse(BinaryBlocks(body.body, limits.maxDepth), trace, triangles);
   } else if (body.unitBytes == 2) {
-    extent = Parse(TextBlocks<2>(body.body, limits.maxDepth), trace);
+    extent = Parse(TextBlocks<2>(body.body, limits.maxDepth), trace, triangles);
   } else {
-    extent = Parse(TextBlocks<1>(body.body, limits.maxDepth), trace);
+    extent = Parse(TextBlocks<1>(body.body, limits.maxDepth), trace, triangles);
   }
   extent.form = body.form;
   return extent;
@@ -483,12 +509,24 @@ ShapeExtent ParseBody(const ShapeBody& body, const ShapeLimits& limits,
 
 }  // namespace
 
-ShapeExtent ReadShapeExtent(std::string_view bytes, const ShapeLimits& limits) {
+ShapeExtent ReadShapeExtent(std::string_view bytes, const ShapeLimits& limits,
+                            ShapeTriangles* triangles) {
   const ShapeBody body = OpenShapeBody(bytes, limits);
-  return ParseBody(body, limits, nullptr);
+  if (triangles != nullptr) {
+    triangles->triangles.clear();
+  }
+  try {
+    return ParseBody(body, limits, nullptr, triangles);
+  } catch (...) {
+    if (triangles != nullptr) {
+      triangles->triangles.clear();
+    }
+    throw;
+  }
 }
 
-ShapeExtent ReadShapeFileExtent(const std::string& path, const ShapeLimits& limits) {
+ShapeExtent ReadShapeFileExtent(const std::string& path, const ShapeLimits& limits,
+                                ShapeTriangles* triangles) {
   const auto identity = StatFile(path);
   if (!identity) {
     throw ShapeError("there is no file " + path);
@@ -502,14 +540,14 @@ ShapeExtent ReadShapeFileExtent(const std::string& path, const ShapeLimits& limi
   } catch (const FileError& error) {
     throw ShapeError(error.what());
   }
-  return ReadShapeExtent(bytes, limits);
+  return ReadShapeExtent(bytes, limits, triangles);
 }
 
 std::vector<std::string> ShapeBlockNames(std::string_view bytes, const ShapeLimits& limits) {
   const ShapeBody body = OpenShapeBody(bytes, limits);
   std::vector<std::string> names;
   try {
-    ParseBody(body, limits, &names);
+    ParseBody(body, limits, &names, nullptr);
   } catch (const ShapeError&) {
     // The names up to the fault are still worth seeing.
   }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <stdexcept>
@@ -48,6 +49,14 @@ struct ShapeExtent {
   std::size_t pointsUsed = 0;
 };
 
+// The triangles of the levels the extent comes from, each moved through its matrices to
+// the shape's axes (x y z of its three corners), for drawing the shape's outline.
+struct ShapeTriangles {
+  std::vector<std::array<float, 9>> triangles;
+  // The most kept; those beyond are left out (the extent still counts them).
+  std::size_t max = 200000;
+};
+
 // What reading a shape may take at most.
 struct ShapeLimits {
   // The largest file read, and the most bytes a compressed file may inflate to.
@@ -57,11 +66,13 @@ struct ShapeLimits {
 };
 
 // The extent of the shape whose file content is `bytes`. Throws ShapeError.
-ShapeExtent ReadShapeExtent(std::string_view bytes, const ShapeLimits& limits = {});
+ShapeExtent ReadShapeExtent(std::string_view bytes, const ShapeLimits& limits = {},
+                            ShapeTriangles* triangles = nullptr);
 
 // The extent of the shape in the file at `path`. Throws ShapeError, also when the file
 // cannot be read.
-ShapeExtent ReadShapeFileExtent(const std::string& path, const ShapeLimits& limits = {});
+ShapeExtent ReadShapeFileExtent(const std::string& path, const ShapeLimits& limits = {},
+                                ShapeTriangles* triangles = nullptr);
 
 // The content after the headers: the form and, for a compressed file, the inflated bytes
 // after the sub-header. Throws ShapeError.

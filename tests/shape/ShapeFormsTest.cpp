@@ -167,3 +167,31 @@ TEST(ShapeFile, ReadsAFileOnDiskAndNamesAMissingOne) {
 
 }  // namespace
 }  // namespace dravik
+
+namespace dravik {
+namespace {
+
+TEST(ShapeTriangles, AreThoseOfTheLevelTakenMovedThroughTheirMatrices) {
+  ShapeSpec spec = ChainSpec();
+  // A coarser level with one more triangle is not taken.
+  ShapeSpec::Level far = spec.lodControls[0][0];
+  far.selection = "900";
+  far.subObjects[0].primitives.push_back({1, {1, 1, 1}});
+  spec.lodControls[0].push_back(far);
+  ShapeTriangles triangles;
+  ReadShapeExtent(test::BinaryShape(ShapeTree(spec)), {}, &triangles);
+  ASSERT_EQ(triangles.triangles.size(), 2U);
+  EXPECT_EQ(triangles.triangles[0], (std::array<float, 9>{5, 3, 2, 5, 3, 2, 5, 3, 2}));
+  EXPECT_EQ(triangles.triangles[1], (std::array<float, 9>{}));
+
+  // A limit keeps the first ones; a shape that cannot be read leaves none.
+  triangles.max = 1;
+  ReadShapeExtent(test::TextShape(ShapeTree(spec)), {}, &triangles);
+  EXPECT_EQ(triangles.triangles.size(), 1U);
+  spec.points[0][0] = "nan";
+  EXPECT_THROW(ReadShapeExtent(test::TextShape(ShapeTree(spec)), {}, &triangles), ShapeError);
+  EXPECT_TRUE(triangles.triangles.empty());
+}
+
+}  // namespace
+}  // namespace dravik
