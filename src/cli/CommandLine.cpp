@@ -26,7 +26,7 @@ constexpr const char* kGeneralUsage =
 constexpr const char* kCheckUsage =
     "usage: dravik-cli check [--json] [--all] [--jobs N] [--decimal-separator C] "
     "[--shape|--no-shape] [--shape-threshold NAME=METRES] PATH...";
-constexpr const char* kShowUsage = "usage: dravik-cli show [--decimal-separator C] FILE";
+constexpr const char* kShowUsage = "usage: dravik-cli show [--svg] [--decimal-separator C] FILE";
 constexpr const char* kSetUsage =
     "usage: dravik-cli set [--yes] [--json] [--all] [--jobs N] [--decimal-separator C] "
     "FIELD=TEXT... PATH...";
@@ -109,7 +109,7 @@ std::string SummaryLine(const RunTotals& t) {
   return line + "\n";
 }
 
-int RunShow(const std::string& path, const CliStreams& io) {
+int RunShow(const std::string& path, bool svg, const CliStreams& io) {
   CliPrompts prompts(path, false);
   FilePair pair(prompts);
   try {
@@ -118,7 +118,7 @@ int RunShow(const std::string& path, const CliStreams& io) {
     io.err << path << ": " << TerminalLines(ErrorBoxText(e.what())) << "\n";
     return 2;
   }
-  io.out << pair.DisplayText();
+  io.out << (svg ? CarSvg(pair) : pair.DisplayText());
   io.out.flush();
   return AnyMark(ListFindings(pair)) ? 1 : 0;
 }
@@ -192,6 +192,7 @@ int RunCommandLine(const std::vector<std::string>& args, const CliStreams& io) {
 
   Options o;
   std::string showFile;
+  bool showSvg = false;
   CLI::App* check = app.add_subcommand("check", "Report each vehicle's values and findings");
   AddBatch(check, o);
   AddShapeCheckOptions(check, o.shape);
@@ -199,6 +200,7 @@ int RunCommandLine(const std::vector<std::string>& args, const CliStreams& io) {
 
   CLI::App* show = app.add_subcommand("show", "Print both files of a vehicle, comments included");
   AddSeparator(show, o);
+  show->add_flag("--svg", showSvg, "Draw the car (side and top view, with its shape) as SVG");
   show->add_option("FILE", showFile, "An engine or wagon file")->required();
 
   CLI::App* set = app.add_subcommand("set", "Enter values into fields and save");
@@ -276,7 +278,7 @@ int RunCommandLine(const std::vector<std::string>& args, const CliStreams& io) {
 
   try {
     if (show->parsed()) {
-      return RunShow(showFile, io);
+      return RunShow(showFile, showSvg, io);
     }
     if (check->parsed()) {
       return RunBatch(Action::Check, o, {}, io);

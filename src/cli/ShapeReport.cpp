@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/Files.h"
+#include "vehicle/CarPicture.h"
 #include "vehicle/Errors.h"
 #include "vehicle/Numbers.h"
 
@@ -134,6 +135,22 @@ std::string ShapeBlockLines(const std::optional<ShapeReport>& report) {
            (report->fitApplied ? "" : " (not applied)") + "\n";
   }
   return out;
+}
+
+std::string CarSvg(const FilePair& pair) {
+  ShapeExtent extent;
+  ShapeTriangles triangles;
+  bool read = false;
+  if (ShapeExists(pair)) {
+    try {
+      extent = ReadShapeFileExtent(ShapePathOf(pair), {}, &triangles);
+      read = true;
+    } catch (const ShapeError&) {
+      // The records alone, then.
+    }
+  }
+  return CarPictureSvg(
+      DrawCar(pair, read ? &extent : nullptr, read ? &triangles : nullptr, 800, 420));
 }
 
 std::vector<std::string> ShapeFindingTexts(const std::optional<ShapeReport>& report) {

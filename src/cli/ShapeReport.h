@@ -58,6 +58,10 @@ void AddShapeFindingsJson(const std::optional<ShapeReport>& report,
 // The readable lines of a vehicle's block: the extent, each face, the fit.
 std::string ShapeBlockLines(const std::optional<ShapeReport>& report);
 
+// The picture of the pair's car (and its shape, when it can be read) as SVG, as the
+// window draws it.
+std::string CarSvg(const FilePair& pair);
+
 // The findings of the shape in words, for the block and the one-line report.
 std::vector<std::string> ShapeFindingTexts(const std::optional<ShapeReport>& report);
 

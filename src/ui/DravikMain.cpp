@@ -22,11 +22,14 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QToolButton>
 
 #include "platform/Beep.h"
 #include "platform/Files.h"
 #include "ui/About.h"
+#include "ui/CarView.h"
+#include "ui/FitBoxDialog.h"
 #include "ui/Appearance.h"
 #include "ui/QtText.h"
 #include "ui/DisplayResults.h"
@@ -46,6 +49,8 @@ namespace {
 
 constexpr int kClientWidth = 504;
 constexpr int kClientHeight = 345;
+// The picture of the car below the client area, as wide as it.
+constexpr int kPictureHeight = 300;
 constexpr int kFieldWidth = 89;
 constexpr int kFieldHeight = 22;
 
@@ -105,15 +110,27 @@ TMainForm::TMainForm(Prompts& prompts, QWidget* parent)
   setWindowIcon(ProgramIcon());
   setAcceptDrops(true);
 
-  auto* client = new QWidget(this);
+  // The panels keep their places in the client area; the picture goes below it.
+  auto* central = new QWidget(this);
+  central->setObjectName(QStringLiteral("Central"));
+  auto* column = new QVBoxLayout(central);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  auto* client = new QWidget(central);
   client->setObjectName(QStringLiteral("Client"));
   client->setFixedSize(kClientWidth, kClientHeight);
-  setCentralWidget(client);
+  column->addWidget(client);
+  auto* strip = new QWidget(central);
+  strip->setObjectName(QStringLiteral("PictureStrip"));
+  strip->setFixedSize(kClientWidth, kPictureHeight);
+  column->addWidget(strip);
+  setCentralWidget(central);
 
   BuildToolBar(client);
   BuildCarPanel(client);
   BuildBoxPanel(client);
   BuildRightColumn(client);
+  BuildPicture(strip);
   BuildMenu();
   BindCommands();
   SetTabOrder();
@@ -137,6 +154,20 @@ TMainForm::TMainForm(Prompts& prompts, QWidget* parent)
   pair_.OnCaptionChanged = [this](const std::string& caption) {
     setWindowTitle(ToQString(caption));
   };
+  AskFitOptions = [this](const ShapeExtent& extent,
+                         const FitOptions& current) -> std::optional<FitOptions> {
+    std::array<QString, 6> old;
+    const FieldId box[6] = {FieldId::BoxLowerX, FieldId::BoxLowerY, FieldId::BoxLowerZ,
+                            FieldId::BoxUpperX, FieldId::BoxUpperY, FieldId::BoxUpperZ};
+    for (std::size_t i = 0; i < 6; ++i) {
+      old[i] = ToQString(pair_.Field(box[i]).Text());
+    }
+    FitBoxDialog dialog(extent, old, current, this);
+    if (dialog.exec() != QDialog::Accepted) {
+      return std::nullopt;
+    }
+    return dialog.Options();
+  };
 
   OpenUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
   ChooseFile = [this] { return ShowOpenDialog(); };
@@ -159,6 +190,12 @@ TFloatEdit* TMainForm::MakeField(FieldId id, QWidget* parent, int left, int top)
   auto* field = new TFloatEdit(model, parent);
   field->setGeometry(left, top, kFieldWidth, kFieldHeight);
   connect(field, &TFloatEdit::handlerFailed, this, &TMainForm::ShowErrorLater);
+  // The picture redraws as values are typed (and written by the program).
+  connect(field, &QLineEdit::textChanged, this, [this] {
+    if (carView_ != nullptr) {
+      carView_->update();
+    }
+  });
   if (FieldSide(id) != Side::Derived) {
   }
   fields_[FieldIndex(id)] = field;
@@ -307,6 +344,53 @@ void TMainForm::BuildRightColumn(QWidget* client) {
   findChild<QPushButton*>(QStringLiteral("OKButton"))->setDefault(true);
 }
 
+void TMainForm::BuildPicture(QWidget* strip) {
+  fitButton_ = new QPushButton(style()->standardIcon(QStyle::SP_ArrowUp),
+                               QStringLiteral("Fit box to shape"), strip);
+  fitButton_->setObjectName(QStringLiteral("FitBoxButton"));
+  fitButton_->setGeometry(8, 4, 150, 26);
+  fitButton_->setAutoDefault(false);
+  fitButton_->setEnabled(false);
+  SetHint(fitButton_, QStringLiteral("Set the bounding box to the shape's extent."));
+  connect(fitButton_, &QPushButton::clicked, this, &TMainForm::FitBoxClick);
+
+  shapeStatus_ = new QLabel(strip);
+  shapeStatus_->setObjectName(QStringLiteral("ShapeStatus"));
+  shapeStatus_->setTextFormat(Qt::PlainText);
+  shapeStatus_->setGeometry(166, 4, kClientWidth - 172, 26);
+
+  carView_ = new CarView(pair_, strip);
+  carView_->setGeometry(0, 34, kClientWidth, kPictureHeight - 34);
+  connect(carView_, &CarView::shapeChanged, this, [this](bool readable) {
+    const bool enabled = readable && pair_.Loaded;
+    fitButton_->setEnabled(enabled);
+    if (auto* item = findChild<QAction*>(QStringLiteral("EditFitBoxItem"))) {
+      item->setEnabled(enabled);
+    }
+    shapeStatus_->setText(carView_->Status());
+  });
+}
+
+void TMainForm::FitBoxClick() {
+  Run([this] {
+    if (!pair_.Loaded) {
+      return;
+    }
+    carView_->Refresh();
+    const ShapeExtent* extent = carView_->Extent();
+    if (extent == nullptr) {
+      Fail(carView_->Status().toStdString());
+    }
+    const std::optional<FitOptions> options = AskFitOptions(*extent, fitOptions_);
+    if (!options) {
+      return;
+    }
+    fitOptions_ = *options;
+    FitBoxToShape(pair_, *extent, *options);
+    carView_->update();
+  });
+}
+
 void TMainForm::BuildMenu() {
   QMenuBar* bar = menuBar();
   bar->setObjectName(QStringLiteral("MainMenu"));
@@ -340,7 +424,10 @@ void TMainForm::BuildMenu() {
   addMenu("EditMenu", "&Edit",
           {{"EditUndoItem", "&Undo", "Undo ALL the changes", &TMainForm::EditUndo},
            {"N2", "", "", nullptr},
-           {"EditDisplayfilesItem", "&Display files", "Display files|", &TMainForm::DisplayFiles}});
+           {"EditDisplayfilesItem", "&Display files", "Display files|", &TMainForm::DisplayFiles},
+           {"EditFitBoxItem", "&Fit box to shape", "Set the bounding box to the shape's extent",
+            &TMainForm::FitBoxClick}});
+  findChild<QAction*>(QStringLiteral("EditFitBoxItem"))->setEnabled(false);
   addMenu("HelpMenu", "&Help",
           {{"HelpContentsItem", "&Contents", "Display the help contents screen",
             &TMainForm::HelpContents},
@@ -381,6 +468,8 @@ void TMainForm::Run(const std::function<void()>& handler) {
   } catch (const std::exception& e) {
     ShowError(e.what());
   }
+  // A command may have opened another pair or written the files: the picture follows.
+  carView_->Refresh();
 }
 
 void TMainForm::ShowError(const std::string& message) {
@@ -403,6 +492,7 @@ void TMainForm::OpenStartFile(const std::string& path) {
   } catch (const std::exception& e) {
     ShowErrorLater(QString::fromStdString(e.what()));
   }
+  carView_->Refresh();
 }
 
 void TMainForm::OpenDroppedFile(const std::string& path) {

@@ -104,7 +104,9 @@ class MainFormTest : public QObject {
 
   void windowIsFixedWithItsClientAreaAndNoMaximizeBox() {
     QCOMPARE(form->windowTitle(), QStringLiteral("MSTS Dravik"));
-    QCOMPARE(form->centralWidget()->size(), QSize(504, 345));
+    // The panels' client area as it was, the picture of the car below it.
+    QCOMPARE(form->findChild<QWidget*>(QStringLiteral("Client"))->size(), QSize(504, 345));
+    QCOMPARE(form->centralWidget()->size(), QSize(504, 645));
     QCOMPARE(form->minimumSize(), form->maximumSize());
     QVERIFY(!(form->windowFlags() & Qt::WindowMaximizeButtonHint));
     QVERIFY(form->windowFlags() & Qt::WindowMinimizeButtonHint);
@@ -164,11 +166,11 @@ class MainFormTest : public QObject {
         seen << item->objectName() + "=" + (item->isSeparator() ? "-" : item->text());
       }
     }
-    QCOMPARE(seen,
-             QStringList({"FileMenu=&File", "FileOpenItem=&Open...", "FileSaveItem=&Save", "N1=-",
-                          "FileExitItem=E&xit", "EditMenu=&Edit", "EditUndoItem=&Undo", "N2=-",
-                          "EditDisplayfilesItem=&Display files", "HelpMenu=&Help",
-                          "HelpContentsItem=&Contents", "N3=-", "HelpAboutItem=&About..."}));
+    QCOMPARE(seen, QStringList({"FileMenu=&File", "FileOpenItem=&Open...", "FileSaveItem=&Save",
+                                "N1=-", "FileExitItem=E&xit", "EditMenu=&Edit",
+                                "EditUndoItem=&Undo", "N2=-", "EditDisplayfilesItem=&Display files",
+                                "EditFitBoxItem=&Fit box to shape", "HelpMenu=&Help",
+                                "HelpContentsItem=&Contents", "N3=-", "HelpAboutItem=&About..."}));
   }
 
   void toolBarButtonsTakeNoFocusAndShowShortHints() {
