@@ -11,6 +11,7 @@
 #include "cli/ShapeOptions.h"
 #include "cli/VehicleTask.h"
 #include "platform/Locale.h"
+#include "vehicle/Errors.h"
 #include "vehicle/Prompts.h"
 
 #ifndef DRAVIK_VERSION
@@ -116,6 +117,9 @@ int RunShow(const std::string& path, bool svg, const CliStreams& io) {
     pair.Open(path);
   } catch (const std::exception& e) {
     io.err << path << ": " << TerminalLines(ErrorBoxText(e.what())) << "\n";
+    if (const std::string cause = CauseOf(e); !cause.empty()) {
+      io.err << "  cause: " << cause << "\n";
+    }
     return 2;
   }
   io.out << (svg ? CarSvg(pair) : pair.DisplayText());

@@ -130,6 +130,7 @@ nlohmann::ordered_json ReportJson(const VehicleReport& r) {
   j["car"] = r.car;
   j["shape"] = r.shape;
   j["error"] = r.error ? Json(*r.error) : Json(nullptr);
+  j["cause"] = r.cause ? Json(*r.cause) : Json(nullptr);
   Json fields = Json::object();
   for (int i = 0; i < kFieldCount; ++i) {
     const VehicleReport::FieldState& f = r.fields[i];
@@ -161,6 +162,9 @@ std::string ReportBlock(const VehicleReport& r) {
   std::string out = r.path + "\n";
   if (r.error) {
     out += "  error: " + Indented(*r.error, "         ") + "\n";
+    if (r.cause) {
+      out += "  cause: " + *r.cause + "\n";
+    }
     return out;
   }
   if (r.usageError) {
@@ -218,7 +222,7 @@ std::string ReportBlock(const VehicleReport& r) {
 std::string ReportLine(const VehicleReport& r, bool all) {
   std::vector<std::string> parts;
   if (r.error) {
-    parts.push_back("error: " + OneLine(*r.error));
+    parts.push_back("error: " + OneLine(*r.error) + (r.cause ? " (" + *r.cause + ")" : ""));
   } else {
     if (r.usageError) {
       parts.push_back("error: " + *r.usageError);

@@ -29,6 +29,9 @@ struct VehicleReport {
   std::string shape;
   // The read's failure as the error box shows it.
   std::optional<std::string> error;
+  // Why the read failed, in words ("Loco.sd: no such file (WagonShape names Loco.s)");
+  // nullopt when nothing more is known.
+  std::optional<std::string> cause;
   std::array<FieldState, kFieldCount> fields;
   int sizeLine = -1;
   int inertiaLine = -1;

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "cli/CliPrompts.h"
+#include "vehicle/Errors.h"
 
 namespace dravik {
 namespace {
@@ -114,10 +115,14 @@ VehicleReport RunVehicle(const std::string& path, const TaskOptions& options) {
   CliPrompts prompts(path, options.yes);
   FilePair pair(prompts);
   std::optional<std::string> error;
+  std::optional<std::string> cause;
   try {
     pair.Open(path);
   } catch (const std::exception& e) {
     error = ErrorBoxText(e.what());
+    if (const std::string why = CauseOf(e); !why.empty()) {
+      cause = why;
+    }
   }
 
   Outcome outcome;
@@ -133,6 +138,7 @@ VehicleReport RunVehicle(const std::string& path, const TaskOptions& options) {
 
   VehicleReport report = CaptureReport(pair, path);
   report.error = std::move(error);
+  report.cause = std::move(cause);
   report.shapeCheck = shape ? std::move(shape) : CheckShape(pair, options.shape);
   report.writes = options.action != Action::Check && !options.shape.dryRun;
   report.fixTried = options.action == Action::Fix;

@@ -96,6 +96,22 @@ bool Faulted(FileStep step, const std::string& path) {
   return FileStepFaulted(step, path);
 }
 
+// Why a call failed, in the few words a message gives.
+std::string ReasonOf(int error) {
+  switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+      return "no such file";
+    case EACCES:
+    case EPERM:
+      return "permission denied";
+    case EISDIR:
+      return "is a folder";
+    default:
+      return std::strerror(error);
+  }
+}
+
 // Closes a descriptor when it leaves scope.
 class Fd {
  public:
@@ -312,8 +328,12 @@ std::string ReadWholeFile(const std::string& path) {
   // regular-file test below could refuse it. It changes nothing for regular files.
   Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   struct stat st {};
-  if (fd.Get() < 0 || ::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) {
-    throw FileError("Cannot open file " + path);
+  if (fd.Get() < 0 || ::fstat(fd.Get(), &st) != 0) {
+    throw FileError("Cannot open file " + path, ReasonOf(errno));
+  }
+  if (!S_ISREG(st.st_mode)) {
+    throw FileError("Cannot open file " + path,
+                    S_ISDIR(st.st_mode) ? "is a folder" : "not a regular file");
   }
   std::string bytes;
   bytes.resize(static_cast<std::size_t>(st.st_size));
@@ -327,7 +347,7 @@ std::string ReadWholeFile(const std::string& path) {
       if (errno == EINTR) {
         continue;
       }
-      throw FileError("Cannot open file " + path);
+      throw FileError("Cannot open file " + path, ReasonOf(errno));
     }
     if (n == 0) {
       break;

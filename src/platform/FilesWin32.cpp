@@ -19,6 +19,29 @@ bool Faulted(FileStep step, const std::string& path) {
   return FileStepFaulted(step, path);
 }
 
+// Why opening the path failed, in the few words a message gives; "" when the system's
+// error says nothing plain. Opening a folder as a file is refused as access denied.
+std::string ReasonOfLastError(const std::string& path) {
+  const DWORD error = ::GetLastError();
+  const DWORD attributes = ::GetFileAttributesW(WidePath(path).c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    return "is a folder";
+  }
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+      return "no such file";
+    case ERROR_ACCESS_DENIED:
+      return "permission denied";
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+      return "in use by another program";
+    default:
+      return {};
+  }
+}
+
 // Closes a handle when it leaves scope.
 class Handle {
  public:
@@ -260,7 +283,10 @@ std::string ReadWholeFile(const std::string& path) {
   Handle h(::CreateFileW(WidePath(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   LARGE_INTEGER size{};
-  if (!h.Valid() || !::GetFileSizeEx(h.Get(), &size) || size.QuadPart < 0) {
+  if (!h.Valid()) {
+    throw FileError("Cannot open file " + path, ReasonOfLastError(path));
+  }
+  if (!::GetFileSizeEx(h.Get(), &size) || size.QuadPart < 0) {
     throw FileError("Cannot open file " + path);
   }
   std::string bytes;

@@ -196,8 +196,6 @@ TFloatEdit* TMainForm::MakeField(FieldId id, QWidget* parent, int left, int top)
       carView_->update();
     }
   });
-  if (FieldSide(id) != Side::Derived) {
-  }
   fields_[FieldIndex(id)] = field;
   return field;
 }
@@ -466,7 +464,7 @@ void TMainForm::Run(const std::function<void()>& handler) {
   try {
     handler();
   } catch (const std::exception& e) {
-    ShowError(e.what());
+    pair_.GetPrompts().ShowErrorWithCause(ErrorBoxText(e.what()), CauseOf(e));
   }
   // A command may have opened another pair or written the files: the picture follows.
   carView_->Refresh();
@@ -490,7 +488,13 @@ void TMainForm::OpenStartFile(const std::string& path) {
   try {
     pair_.Open(path);
   } catch (const std::exception& e) {
-    ShowErrorLater(QString::fromStdString(e.what()));
+    // Shown once the window is up, with the cause beneath the message.
+    QMetaObject::invokeMethod(
+        this,
+        [this, text = ErrorBoxText(e.what()), cause = CauseOf(e)] {
+          pair_.GetPrompts().ShowErrorWithCause(text, cause);
+        },
+        Qt::QueuedConnection);
   }
   carView_->Refresh();
 }

@@ -1,5 +1,7 @@
 #include "ui/QtPrompts.h"
 
+#include <utility>
+
 #include <QApplication>
 #include <QFontMetrics>
 #include <QMessageBox>
@@ -70,8 +72,18 @@ void QtPrompts::ShowError(const std::string& message) {
   box.setIcon(QMessageBox::Critical);
   box.setTextFormat(Qt::PlainText);
   box.setText(WithLineFeeds(QString::fromStdString(message)));
+  if (!cause_.empty()) {
+    box.setInformativeText(WithLineFeeds(QString::fromStdString(std::exchange(cause_, {}))));
+  }
   box.setStandardButtons(QMessageBox::Ok);
   box.exec();
+}
+
+void QtPrompts::ShowErrorWithCause(const std::string& message, const std::string& cause) {
+  // Through ShowError, so that a front end watching the errors sees this one too.
+  cause_ = cause;
+  ShowError(message);
+  cause_.clear();
 }
 
 }  // namespace dravik

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -20,6 +22,8 @@ class QtPrompts : public Prompts {
   bool Ask(const std::string& message) override;
   // Captioned with the application title, error icon, one OK button.
   void ShowError(const std::string& message) override;
+  // The same box, with the cause as its informative text beneath the message.
+  void ShowErrorWithCause(const std::string& message, const std::string& cause) override;
 
   // The message broken into lines no wider than the given number of pixels in the
   // font, at blanks where it can; CR LF, CR and LF each end a line.
@@ -27,6 +31,7 @@ class QtPrompts : public Prompts {
 
  private:
   QPointer<QWidget> parent_;
+  std::string cause_;  // for the box that ShowErrorWithCause shows
 };
 
 }  // namespace dravik

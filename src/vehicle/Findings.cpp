@@ -1,6 +1,7 @@
 #include "vehicle/Findings.h"
 
 #include <array>
+#include <string_view>
 
 #include "vehicle/Numbers.h"
 #include "vehicle/RangeRules.h"
@@ -22,9 +23,33 @@ bool IsNumber(const FieldModel& field) {
   }
 }
 
-// A field's name and value as the user sees them.
-std::string Quote(const FieldModel& field) {
-  std::string text = field.Name();
+// The record a field's group belongs to, as the file names it, and which part of it.
+std::string_view GroupWords(FieldId id) {
+  switch (FieldAt(FieldIndex(id) - AxisIndex(id))) {
+    case F::CarSizeX:
+      return "Size";
+    case F::ITX:
+      return "InertiaTensor";
+    case F::COGX:
+      return "CentreOfGravity";
+    case F::BoxLowerX:
+      return "ESD_Bounding_Box lower";
+    case F::BoxUpperX:
+      return "ESD_Bounding_Box upper";
+    default:
+      return "ESD_Bounding_Box size";
+  }
+}
+
+// A field as a finding names it: its record, axis and name ("InertiaTensor X (ITX)").
+std::string Named(FieldId id) {
+  return std::string(GroupWords(id)) + " " + static_cast<char>('X' + AxisIndex(id)) + " (" +
+         FieldName(id) + ")";
+}
+
+// A field's name and value as the user sees them; `named`: with its record and axis.
+std::string Quote(const FieldModel& field, bool named = true) {
+  std::string text = named ? Named(*FieldByName(field.Name())) : field.Name();
   text += ' ';
   // An entry in progress stands for 0.
   text += field.IsEntryInProgress() ? std::string("0") : field.Text();
@@ -42,7 +67,8 @@ std::string Subject(const FilePair& pair, FieldId id) {
     const int axis = AxisIndex(id);
     const FieldId upper = AxisOf(F::BoxUpperX, axis);
     const FieldId lower = AxisOf(F::BoxLowerX, axis);
-    text += " (" + Quote(pair.Field(upper)) + " minus " + Quote(pair.Field(lower)) + ")";
+    text +=
+        " (" + Quote(pair.Field(upper), false) + " minus " + Quote(pair.Field(lower), false) + ")";
   }
   return text;
 }
@@ -74,7 +100,7 @@ void AddFinding(const FilePair& pair, FieldId id, const RangeRule* rule,
     case Mark::Normal:
       return;
     case Mark::NotANumber:
-      out.push_back({id, field.Name() + " " + field.Text() + " is not a number"});
+      out.push_back({id, Named(id) + " " + field.Text() + " is not a number"});
       return;
     case Mark::OutOfRange:
       break;

@@ -11,8 +11,8 @@ namespace dravik {
 // did to the field's record.
 struct Finding {
   FieldId field;
-  // "ITX 3.5 is greater than CarSizeX 3.2", "BoxLowerY 0 must be above 0",
-  // "InertiaTensor added on line 7".
+  // "InertiaTensor X (ITX) 3.5 is greater than Size X (CarSizeX) 3.2",
+  // "ESD_Bounding_Box lower Y (BoxLowerY) 0 must be above 0", "InertiaTensor added on line 7".
   std::string text;
   // A note, not a mark: it tells what was done and counts as nothing out of range.
   bool note = false;

@@ -21,6 +21,12 @@ class Prompts {
   virtual bool Ask(const std::string& message) = 0;
   // An error box with the message, already formed by ErrorBoxText.
   virtual void ShowError(const std::string& message) = 0;
+  // An error box with the message and, beneath it, its cause in plain words (a read
+  // that failed: CauseOf). A front end without room for the cause shows the message.
+  virtual void ShowErrorWithCause(const std::string& message, const std::string& cause) {
+    (void)cause;
+    ShowError(message);
+  }
   // A beep of the kind; by default the platform's MessageBeep.
   virtual void Beep(BeepKind kind) { MessageBeep(kind); }
 };

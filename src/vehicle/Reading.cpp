@@ -2,6 +2,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/Errors.h"
 #include "platform/Files.h"
 #include "vehicle/Errors.h"
 #include "vehicle/FilePair.h"
@@ -62,54 +63,94 @@ void FilePair::Open(const std::string& path) {
   OpenFiles();
 }
 
+namespace {
+
+// The file's name, for a cause: the folder is the one the user opened.
+std::string Named(const std::string& path) {
+  return std::string(NamePart(path));
+}
+
+// Why a file could not be loaded, after its name.
+std::string LoadCause(const std::string& path, const FileError& error) {
+  return Named(path) + ": " + (error.Reason().empty() ? "cannot be read" : error.Reason());
+}
+
+}  // namespace
+
 void FilePair::ReadValues() {
   Loaded = false;
+  std::string cause;  // what went wrong, in words, once it is known
   try {
     // Each file is read once: the lists keep the text as loaded, for saving and display,
     // and the searches run on a masked copy. So the line indices found always name lines
     // of the very version of the file that the lists hold. The stamp comes first: a change
     // made while loading then shows at save time.
     CarStamp = StatFile(CarFileName);
-    CarLines.LoadFromFile(CarFileName);
+    try {
+      CarLines.LoadFromFile(CarFileName);
+    } catch (const FileError& e) {
+      cause = LoadCause(CarFileName, e);
+      throw;
+    }
     const MaskedLines car(CarLines);
 
     std::vector<std::string_view> after;
     const int shapeLine = FindRecord(car, kShapeKeyword, kShapeSet, 1, after);
     if (shapeLine < 0) {
+      cause = "no WagonShape record";
       Fail("Shapefile name not found.");
     }
     if (after.empty()) {
+      cause = "line " + std::to_string(shapeLine + 1) + ": the WagonShape record names no shape";
       ListIndexError(1);
     }
+    const std::string named(Unquoted(after[0]));
     // Only the name part counts: the descriptor is always looked for in WorkFolder.
-    ShapeFileName = NamePart(Unquoted(after[0]));
+    ShapeFileName = NamePart(named);
     ShapeFileName += 'd';
     PrepareFileName(ShapeFileName);
     if (!FileExists(ShapeFileName)) {
       // Names written in the files often differ in case from the names on disk.
       const auto real = FindFileIgnoringCase(WorkFolder, NamePart(ShapeFileName));
       if (!real) {
+        cause = Named(ShapeFileName) + ": no such file (WagonShape names " + named + ")";
         Fail("Shapefile file not found.");
       }
       ShapeFileName = WorkFolder + *real;
     }
 
     ShapeStamp = StatFile(ShapeFileName);
-    BoxLines.LoadFromFile(ShapeFileName);
+    try {
+      BoxLines.LoadFromFile(ShapeFileName);
+    } catch (const FileError& e) {
+      cause = LoadCause(ShapeFileName, e);
+      throw;
+    }
     const MaskedLines box(BoxLines);
     PickBackupNames();
 
     for (const RecordSpec& record : kRecords) {
-      const int found = FindRecord(record.file == RecordFile::Car ? car : box, record.keyword,
-                                   kRecordSet, record.skip + record.fieldCount, after);
+      const bool inCar = record.file == RecordFile::Car;
+      const int found = FindRecord(inCar ? car : box, record.keyword, kRecordSet,
+                                   record.skip + record.fieldCount, after);
       if (found >= 0) {
         LineOf(record.id) = found;
+        const std::string where = (inCar ? std::string() : Named(ShapeFileName) + " ") + "line " +
+                                  std::to_string(found + 1) + ": the " +
+                                  std::string(record.keyword) + " record";
         if (after.size() < record.needed) {
+          const std::size_t values = after.size() > record.skip ? after.size() - record.skip : 0;
+          cause = where + " has " + std::to_string(values) +
+                  (values == 1 ? " value, " : " values, ") +
+                  std::to_string(record.needed - record.skip) + " expected";
           Fail(record.shortError);
         }
         for (std::size_t k = 0; k < record.fieldCount; ++k) {
-          Field(RecordField(record, k)).SetValue(TextToNumber(after[record.skip + k]));
+          const std::string_view value = after[record.skip + k];
+          cause = where + "'s value \"" + std::string(value) + "\" is not a number";
+          Field(RecordField(record, k)).SetValue(TextToNumber(value));
         }
+        cause.clear();
       }
       // The fields of a record that a file may lack are usable only when it has it.
       if (record.optional) {
@@ -125,12 +166,13 @@ void FilePair::ReadValues() {
     Commands.SetDisplayCommands(true);
   } catch (const ConversionError&) {
     ClearFields();
-    Fail(
+    throw ReadError(
         "Invalid numbers in size or bounding box.\r\n"
-        "Feet and inches must be manually converted to meters.");
+        "Feet and inches must be manually converted to meters.",
+        cause);
   } catch (...) {
     ClearFields();
-    Fail("File Error. File is not a valid MSTS file.");
+    throw ReadError("File Error. File is not a valid MSTS file.", cause);
   }
 }
 

@@ -190,13 +190,13 @@ ShapeComparison CompareWithExtent(const FilePair& pair, const std::string& path,
   const double body = extent.upper.z - extent.lower.z - 2 * thresholds.endInside;
   if (sizeX.Enabled() && HoldsNumber(sizeX) &&
       static_cast<double>(sizeX.Value()) < width - thresholds.size) {
-    c.findings.push_back(
-        {FieldId::CarSizeX,
-         "CarSizeX " + sizeX.Text() + " is narrower than the shape (" + Metres(width) + " m)"});
+    c.findings.push_back({FieldId::CarSizeX, "Size X (CarSizeX) " + sizeX.Text() +
+                                                 " is narrower than the shape (" + Metres(width) +
+                                                 " m)"});
   }
   if (sizeZ.Enabled() && HoldsNumber(sizeZ) &&
       static_cast<double>(sizeZ.Value()) < body - thresholds.size) {
-    c.findings.push_back({FieldId::CarSizeZ, "CarSizeZ " + sizeZ.Text() +
+    c.findings.push_back({FieldId::CarSizeZ, "Size Z (CarSizeZ) " + sizeZ.Text() +
                                                  " is shorter than the shape's body (" +
                                                  Metres(body) + " m: its length less " +
                                                  Metres(thresholds.endInside) + " m at each end)"});

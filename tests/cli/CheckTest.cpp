@@ -72,12 +72,14 @@ TEST_F(CheckTest, JsonOfTheSampleVehicleHoldsEveryKeyAndTheRecordsValues) {
     keys.push_back(key);
   }
   std::sort(keys.begin(), keys.end());
-  EXPECT_EQ(keys, (std::vector<std::string>{"backups", "car", "error", "fields", "findings", "fix",
-                                            "lines", "shape", "shape_extent", "unicode"}));
+  EXPECT_EQ(keys,
+            (std::vector<std::string>{"backups", "car", "cause", "error", "fields", "findings",
+                                      "fix", "lines", "shape", "shape_extent", "unicode"}));
 
   EXPECT_EQ(j["car"], dir.Path("Dravik_Sample.eng"));
   EXPECT_EQ(j["shape"], dir.Path("Dravik_Sample.sd"));
   EXPECT_TRUE(j["error"].is_null());
+  EXPECT_TRUE(j["cause"].is_null());
   ASSERT_EQ(j["fields"].size(), 18u);
   const std::vector<std::pair<const char*, const char*>> texts = {
       {"CarSizeX", "3.1"},  {"CarSizeY", "4.2"},   {"CarSizeZ", "18.5"}, {"ITX", "3.3"},
@@ -99,7 +101,9 @@ TEST_F(CheckTest, JsonOfTheSampleVehicleHoldsEveryKeyAndTheRecordsValues) {
   EXPECT_EQ(j["backups"], (Json{{"car", dir.Path("Dravik_Sample.eng.bak")},
                                 {"shape", dir.Path("Dravik_Sample.sd.bak")}}));
   EXPECT_EQ(j["findings"],
-            (Json::array({{{"field", "ITX"}, {"text", "ITX 3.3 is greater than CarSizeX 3.1"}}})));
+            (Json::array(
+                {{{"field", "ITX"},
+                  {"text", "InertiaTensor X (ITX) 3.3 is greater than Size X (CarSizeX) 3.1"}}})));
 }
 
 TEST_F(CheckTest, JsonKeepsTheFieldOrderOfTheWindow) {
@@ -200,11 +204,12 @@ TEST_F(CheckTest, ReadableBlockShowsTheGroupsMarksFindingsAndErrors) {
       "  Bounding Box Upper  1.5               4.2               9\n"
       "  Box Size            3                 4                 18\n"
       "  findings (* out of range, ! not a number):\n"
-      "    ITX 3.5 is greater than CarSizeX 3.2\n" +
+      "    InertiaTensor X (ITX) 3.5 is greater than Size X (CarSizeX) 3.2\n" +
       bad +
       "\n"
       "  error: Invalid numbers in size or bounding box.\n"
-      "         Feet and inches must be manually converted to meters.\n";
+      "         Feet and inches must be manually converted to meters.\n"
+      "  cause: line 6: the Size record's value \"10ft\" is not a number\n";
   EXPECT_EQ(r.out, expected);
 }
 
@@ -277,7 +282,7 @@ TEST_F(CheckTest, ShowOfAPairThatCannotBeReadPrintsTheMessageOnly) {
   const CliResult r = Cli({"show", car});
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, car + ": " + kNotValid + "\n");
+  EXPECT_EQ(r.err, car + ": " + kNotValid + "\n  cause: no WagonShape record\n");
 }
 
 struct UsageCase {

@@ -200,7 +200,8 @@ TEST_F(SetFixTest, FixThatLeavesValuesOutOfRangeSavesOnlyWithYes) {
   EXPECT_EQ(j["saved"], (Json{{"car", true}, {"shape", false}}));
   EXPECT_EQ(j["fields"]["ITX"]["text"], "3.2");
   EXPECT_EQ(j["findings"],
-            (Json::array({{{"field", "BoxLowerY"}, {"text", "BoxLowerY 0 must be above 0"}}})));
+            (Json::array({{{"field", "BoxLowerY"},
+                           {"text", "ESD_Bounding_Box lower Y (BoxLowerY) 0 must be above 0"}}})));
 }
 
 TEST_F(SetFixTest, FixOfAVehicleThatCannotBeReadReportsTheErrorAndWritesNothing) {

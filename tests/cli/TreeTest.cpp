@@ -206,16 +206,20 @@ TEST_F(TreeTest, ReadableOutputHasALinePerVehicleWithNewsAndASummary) {
 
   const CliResult r = Cli({"check", "--decimal-separator", ".", t});
   EXPECT_EQ(r.status, 2);
-  EXPECT_EQ(r.out, Walked(t, "b/wide.eng") + ": ITX 3.5 is greater than CarSizeX 3.2\n" +
+  EXPECT_EQ(r.out, Walked(t, "b/wide.eng") +
+                       ": InertiaTensor X (ITX) 3.5 is greater than Size X (CarSizeX) 3.2\n" +
                        Walked(t, "c/bad.eng") +
                        ": error: Invalid numbers in size or bounding box. Feet and inches "
-                       "must be manually converted to meters.\n"
+                       "must be manually converted to meters. (line 6: the Size record's value "
+                       "\"10ft\" is not a number)\n"
                        "3 vehicles: 2 read, 1 out of range, 1 unreadable, 0 fixed, 0 saved\n");
   EXPECT_EQ(r.err, "");
 
   const CliResult all = Cli({"check", "--all", t});
-  EXPECT_EQ(
-      all.out.rfind(Walked(t, "a/good.eng") + ": ok\n" + Walked(t, "b/wide.eng") + ": ITX", 0), 0u)
+  EXPECT_EQ(all.out.rfind(Walked(t, "a/good.eng") + ": ok\n" + Walked(t, "b/wide.eng") +
+                              ": InertiaTensor X (ITX)",
+                          0),
+            0u)
       << all.out;
 }
 

@@ -216,6 +216,7 @@ class MainFormTest : public QObject {
     const std::string bad = dir.Write("notes.txt", "hello");
     Open(dir.Write("x.eng", "no shape here"));
     QCOMPARE(Errors(), QStringList({"File Error. File is not a valid MSTS file."}));
+    QCOMPARE(prompts->causes, std::vector<std::string>({"no WagonShape record"}));
     ExpectCommands(false, false, false);
     QCOMPARE(form->windowTitle(), QStringLiteral("Dravik"));
     for (TFloatEdit* field : form->findChildren<TFloatEdit*>()) {

@@ -22,6 +22,7 @@ struct BoxSeen {
   QString title;
   QMessageBox::Icon icon = QMessageBox::NoIcon;
   QString text;
+  QString informative;
   QStringList buttonsLeftToRight;
   QString defaultButton;
   QString escapeButton;
@@ -36,6 +37,7 @@ BoxSeen Look(QWidget* w) {
   seen.title = box->windowTitle();
   seen.icon = box->icon();
   seen.text = box->text();
+  seen.informative = box->informativeText();
   QList<QAbstractButton*> buttons = box->buttons();
   std::sort(buttons.begin(), buttons.end(),
             [](QAbstractButton* a, QAbstractButton* b) { return a->x() < b->x(); });
@@ -169,6 +171,28 @@ class QtPromptsTest : public QObject {
     prompts.ShowError("Cannot open file /tmp/<b>x</b>.eng");
     QCOMPARE(watch->count, 1);
     QCOMPARE(seen.text, QStringLiteral("Cannot open file /tmp/<b>x</b>.eng"));
+  }
+
+  void aReadErrorShowsItsCauseBeneathTheMessage() {
+    QtPrompts prompts;
+    BoxSeen seen;
+    auto watch = OnModal(
+        [&](QWidget* w) {
+          seen = Look(w);
+          w->close();
+        },
+        2);
+    prompts.ShowErrorWithCause("File Error. File is not a valid MSTS file.",
+                               "Loco.sd: no such file (WagonShape names Loco.s)");
+    QCOMPARE(watch->count, 1);
+    QCOMPARE(seen.text, QStringLiteral("File Error. File is not a valid MSTS file."));
+    QCOMPARE(seen.informative, QStringLiteral("Loco.sd: no such file (WagonShape names Loco.s)"));
+    QCOMPARE(seen.icon, QMessageBox::Critical);
+
+    // The next plain error has no cause left over.
+    prompts.ShowError("Cannot save invalid data.");
+    QCOMPARE(watch->count, 2);
+    QCOMPARE(seen.informative, QString());
   }
 };
 

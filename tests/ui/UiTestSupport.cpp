@@ -26,6 +26,11 @@ void TestPrompts::ShowError(const std::string& message) {
   errors.push_back(message);
 }
 
+void TestPrompts::ShowErrorWithCause(const std::string& message, const std::string& cause) {
+  causes.push_back(cause);
+  ShowError(message);
+}
+
 bool RecordingQtPrompts::Ask(const std::string& message) {
   questions.push_back(message);
   return QtPrompts::Ask(message);

@@ -28,10 +28,13 @@ class TestPrompts : public Prompts {
  public:
   bool Ask(const std::string& message) override;
   void ShowError(const std::string& message) override;
+  // Records the cause, then the error as ShowError does.
+  void ShowErrorWithCause(const std::string& message, const std::string& cause) override;
 
   std::deque<bool> answers;
   std::vector<std::string> questions;
   std::vector<std::string> errors;
+  std::vector<std::string> causes;  // of the errors shown with one
   std::vector<std::string> unexpected;
 };
 

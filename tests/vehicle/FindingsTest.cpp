@@ -45,7 +45,9 @@ class FindingsTest : public PairFixture {
     std::vector<FieldId> found;
     for (const Finding& f : ListFindings(pair)) {
       found.push_back(f.field);
-      EXPECT_EQ(f.text.rfind(std::string(FieldName(f.field)) + " ", 0), 0u) << f.text;
+      // Each finding names its record and axis, then the field.
+      EXPECT_NE(f.text.find(" (" + std::string(FieldName(f.field)) + ") "), std::string::npos)
+          << f.text;
     }
     EXPECT_EQ(found, marked);
   }
@@ -73,32 +75,44 @@ const WordsCase kWordsCases[] = {
     {"InRange", {}, {}},
     {"TensorWiderThanCar",
      {{F::CarSizeX, "3.2"}, {F::ITX, "3.5"}},
-     {"ITX 3.5 is greater than CarSizeX 3.2"}},
+     {"InertiaTensor X (ITX) 3.5 is greater than Size X (CarSizeX) 3.2"}},
     {"NegativeWidthBreaksThreeRules",
      {{F::CarSizeX, "-1"}},
-     {"CarSizeX -1 is less than 0", "ITX 2.5 is greater than CarSizeX -1",
-      "BoxSizeX 2.8 (BoxUpperX 1.4 minus BoxLowerX -1.4) is greater than CarSizeX -1"}},
+     {"Size X (CarSizeX) -1 is less than 0",
+      "InertiaTensor X (ITX) 2.5 is greater than Size X (CarSizeX) -1",
+      "ESD_Bounding_Box size X (BoxSizeX) 2.8 (BoxUpperX 1.4 minus BoxLowerX -1.4) is greater than "
+      "Size X (CarSizeX) -1"}},
     {"TwoTestsOfOneRowAreBothNamed",
      {{F::CarSizeX, "-1"}, {F::ITX, "-0.5"}},
-     {"CarSizeX -1 is less than 0", "ITX -0.5 is greater than CarSizeX -1 and is less than 0",
-      "BoxSizeX 2.8 (BoxUpperX 1.4 minus BoxLowerX -1.4) is greater than CarSizeX -1"}},
+     {"Size X (CarSizeX) -1 is less than 0",
+      "InertiaTensor X (ITX) -0.5 is greater than Size X (CarSizeX) -1 and is less than 0",
+      "ESD_Bounding_Box size X (BoxSizeX) 2.8 (BoxUpperX 1.4 minus BoxLowerX -1.4) is greater than "
+      "Size X (CarSizeX) -1"}},
     {"BoxTallerThanCar",
      {{F::BoxUpperY, "4.5"}},
-     {"BoxSizeY 4.3 (BoxUpperY 4.5 minus BoxLowerY 0.2) is greater than CarSizeY 4",
-      "BoxUpperY 4.5 is greater than CarSizeY 4"}},
+     {"ESD_Bounding_Box size Y (BoxSizeY) 4.3 (BoxUpperY 4.5 minus BoxLowerY 0.2) is greater than "
+      "Size Y (CarSizeY) 4",
+      "ESD_Bounding_Box upper Y (BoxUpperY) 4.5 is greater than Size Y (CarSizeY) 4"}},
     {"CornersCrossed",
      {{F::BoxLowerX, "2"}},
-     {"BoxSizeX -0.6 (BoxUpperX 1.4 minus BoxLowerX 2) is less than 0",
-      "BoxUpperX 1.4 is less than BoxLowerX 2", "BoxLowerX 2 is greater than BoxUpperX 1.4"}},
-    {"LowerHeightAtZero", {{F::BoxLowerY, "0"}}, {"BoxLowerY 0 must be above 0"}},
+     {"ESD_Bounding_Box size X (BoxSizeX) -0.6 (BoxUpperX 1.4 minus BoxLowerX 2) is less than 0",
+      "ESD_Bounding_Box upper X (BoxUpperX) 1.4 is less than ESD_Bounding_Box lower X (BoxLowerX) "
+      "2",
+      "ESD_Bounding_Box lower X (BoxLowerX) 2 is greater than ESD_Bounding_Box upper X (BoxUpperX) "
+      "1.4"}},
+    {"LowerHeightAtZero",
+     {{F::BoxLowerY, "0"}},
+     {"ESD_Bounding_Box lower Y (BoxLowerY) 0 must be above 0"}},
     {"LowerHeightBelowZero",
      {{F::BoxLowerY, "-0.25"}},
-     {"BoxSizeY 4.15 (BoxUpperY 3.9 minus BoxLowerY -0.25) is greater than CarSizeY 4",
-      "BoxLowerY -0.25 must be above 0"}},
+     {"ESD_Bounding_Box size Y (BoxSizeY) 4.15 (BoxUpperY 3.9 minus BoxLowerY -0.25) is greater "
+      "than Size Y (CarSizeY) 4",
+      "ESD_Bounding_Box lower Y (BoxLowerY) -0.25 must be above 0"}},
     {"EntryInProgressCountsAsZero",
      {{F::CarSizeZ, "-"}},
-     {"ITZ 18 is greater than CarSizeZ 0",
-      "BoxSizeZ 19 (BoxUpperZ 9.5 minus BoxLowerZ -9.5) is greater than CarSizeZ 0"}},
+     {"InertiaTensor Z (ITZ) 18 is greater than Size Z (CarSizeZ) 0",
+      "ESD_Bounding_Box size Z (BoxSizeZ) 19 (BoxUpperZ 9.5 minus BoxLowerZ -9.5) is greater than "
+      "Size Z (CarSizeZ) 0"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rules, FindingWords, ::testing::ValuesIn(kWordsCases),
@@ -106,7 +120,8 @@ INSTANTIATE_TEST_SUITE_P(Rules, FindingWords, ::testing::ValuesIn(kWordsCases),
 
 TEST_F(FindingsTest, AllZeroGivesOnlyTheLowerHeight) {
   pair.CheckRanges();
-  EXPECT_EQ(Texts(), std::vector<std::string>{"BoxLowerY 0 must be above 0"});
+  EXPECT_EQ(Texts(),
+            std::vector<std::string>{"ESD_Bounding_Box lower Y (BoxLowerY) 0 must be above 0"});
 }
 
 TEST_F(FindingsTest, TextThatIsNoNumberIsNamedAndCountedAsTheLowestValue) {
@@ -115,11 +130,12 @@ TEST_F(FindingsTest, TextThatIsNoNumberIsNamedAndCountedAsTheLowestValue) {
   EXPECT_TRUE(pair.CheckNumber(pair.Field(F::CarSizeX)));
   pair.CheckRanges();
   EXPECT_EQ(Texts(),
-            (std::vector<std::string>{
-                "CarSizeX 1.2.3 is not a number",
-                "ITX 2.5 is greater than CarSizeX 1.2.3 (not a number, counted as -65535)",
-                "BoxSizeX 2.8 (BoxUpperX 1.4 minus BoxLowerX -1.4) is greater than CarSizeX 1.2.3 "
-                "(not a number, counted as -65535)"}));
+            (std::vector<std::string>{"Size X (CarSizeX) 1.2.3 is not a number",
+                                      "InertiaTensor X (ITX) 2.5 is greater than Size X (CarSizeX) "
+                                      "1.2.3 (not a number, counted as -65535)",
+                                      "ESD_Bounding_Box size X (BoxSizeX) 2.8 (BoxUpperX 1.4 minus "
+                                      "BoxLowerX -1.4) is greater than Size X (CarSizeX) 1.2.3 "
+                                      "(not a number, counted as -65535)"}));
   ExpectOnePerMark();
 }
 
@@ -128,11 +144,13 @@ TEST_F(FindingsTest, CentreOfGravityAboveTheLimitIsNamedBeforeAndAfterClamping) 
   FieldModel& cog = pair.Field(F::COGY);
   Fill({{F::COGY, "70000"}});
   pair.CheckNumber(cog);
-  EXPECT_EQ(Texts(), std::vector<std::string>{"COGY 70000 is greater than 65535"});
+  EXPECT_EQ(Texts(),
+            std::vector<std::string>{"CentreOfGravity Y (COGY) 70000 is greater than 65535"});
   cog.SetValue(cog.Value());
   pair.CheckNumber(cog);
   EXPECT_EQ(cog.Text(), "65535");
-  EXPECT_EQ(Texts(), std::vector<std::string>{"COGY 65535 was entered above 65535"});
+  EXPECT_EQ(Texts(),
+            std::vector<std::string>{"CentreOfGravity Y (COGY) 65535 was entered above 65535"});
   ExpectOnePerMark();
 }
 
@@ -141,7 +159,7 @@ TEST_F(FindingsTest, FollowTheMarksNotValuesChangedSinceTheLastCheck) {
   Fill({{F::ITX, "3.5"}});
   pair.CheckRanges();
   Fill({{F::ITX, "1"}, {F::ITY, "9"}});  // no check has run since
-  EXPECT_EQ(Texts(), std::vector<std::string>{"ITX 1 is marked out of range"});
+  EXPECT_EQ(Texts(), std::vector<std::string>{"InertiaTensor X (ITX) 1 is marked out of range"});
   ExpectOnePerMark();
 }
 
@@ -185,7 +203,7 @@ TEST(FindingsOfAFile, NameTheRuleOfTheSampleVehicle) {
   const std::vector<Finding> findings = ListFindings(pair);
   ASSERT_EQ(findings.size(), 1u);
   EXPECT_EQ(findings[0].field, F::ITX);
-  EXPECT_EQ(findings[0].text, "ITX 3.3 is greater than CarSizeX 3.1");
+  EXPECT_EQ(findings[0].text, "InertiaTensor X (ITX) 3.3 is greater than Size X (CarSizeX) 3.1");
   SetDecimalSeparatorOverride(std::nullopt);
 }
 

@@ -151,12 +151,13 @@ INSTANTIATE_TEST_SUITE_P(
                     "ESD_Bounding_Box ( -1.5 1.5 -9.2 1.5 4.1 9.2 )",
                     kSampleSize,
                     {"bottom: box 1.50 m inside the shape, more than the 1.00 m allowed"}},
-        WarningCase{"SizeOfAnotherCar",
-                    kSampleBox,
-                    "Size ( 2.8m 4.2m 14m )",
-                    {"CarSizeX 2.8 is narrower than the shape (3.04 m)",
-                     "CarSizeZ 14 is shorter than the shape's body (17.70 m: its length less "
-                     "0.60 m at each end)"}}),
+        WarningCase{
+            "SizeOfAnotherCar",
+            kSampleBox,
+            "Size ( 2.8m 4.2m 14m )",
+            {"Size X (CarSizeX) 2.8 is narrower than the shape (3.04 m)",
+             "Size Z (CarSizeZ) 14 is shorter than the shape's body (17.70 m: its length less "
+             "0.60 m at each end)"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ShapeFit, ThresholdsAreSettingsByName) {
