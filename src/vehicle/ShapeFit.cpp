@@ -162,7 +162,8 @@ ShapeComparison CompareWithExtent(const FilePair& pair, const std::string& path,
   c.path = path;
   c.extent = extent;
 
-  bool boxNumbers = true;
+  // A descriptor without the record has no box to compare (its fields stand at 0).
+  bool boxNumbers = pair.BoundingBoxLine >= 0;
   for (const FaceSpec& f : kFaces) {
     boxNumbers = boxNumbers && pair.Field(f.field).Enabled() && HoldsNumber(pair.Field(f.field));
   }
@@ -188,13 +189,14 @@ ShapeComparison CompareWithExtent(const FilePair& pair, const std::string& path,
   const FieldModel& sizeZ = pair.Field(FieldId::CarSizeZ);
   const double width = extent.upper.x - extent.lower.x;
   const double body = extent.upper.z - extent.lower.z - 2 * thresholds.endInside;
-  if (sizeX.Enabled() && HoldsNumber(sizeX) &&
+  const bool size = pair.SizeLine >= 0;
+  if (size && sizeX.Enabled() && HoldsNumber(sizeX) &&
       static_cast<double>(sizeX.Value()) < width - thresholds.size) {
     c.findings.push_back({FieldId::CarSizeX, "Size X (CarSizeX) " + sizeX.Text() +
                                                  " is narrower than the shape (" + Metres(width) +
                                                  " m)"});
   }
-  if (sizeZ.Enabled() && HoldsNumber(sizeZ) &&
+  if (size && sizeZ.Enabled() && HoldsNumber(sizeZ) &&
       static_cast<double>(sizeZ.Value()) < body - thresholds.size) {
     c.findings.push_back({FieldId::CarSizeZ, "Size Z (CarSizeZ) " + sizeZ.Text() +
                                                  " is shorter than the shape's body (" +

@@ -70,7 +70,7 @@ struct ShapeComparison {
   std::string error;
   // For Read.
   ShapeExtent extent;
-  // For Read, when the six box fields hold numbers.
+  // For Read, when the shape descriptor has the box and its six fields hold numbers.
   std::vector<FaceGap> faces;
   // The warnings, and for a missing or unreadable shape the finding that says so.
   std::vector<ShapeFinding> findings;

@@ -187,7 +187,12 @@ TEST_F(ShapeFit, AMissingOrUnreadableShapeIsAFinding) {
 TEST_F(ShapeFit, TheShapeIsFoundIgnoringCase) {
   OpenSample(kSampleBox, kSampleSize, "DRAVIK_SAMPLE.S");
   EXPECT_TRUE(ShapeExists(pair));
-  EXPECT_EQ(CompareWithShape(pair).path, dir.Path("DRAVIK_SAMPLE.S"));
+  const ShapeComparison c = CompareWithShape(pair);
+  EXPECT_EQ(c.state, ShapeComparison::State::Read);
+#if !defined(_WIN32)
+  // Windows finds the file under the name asked for as well.
+  EXPECT_EQ(c.path, dir.Path("DRAVIK_SAMPLE.S"));
+#endif
 }
 
 TEST(FittedBox, RoundsEachFaceOutwardToTheMillimetreThroughTheFilesNoise) {
@@ -273,6 +278,10 @@ TEST_F(ShapeFit, ADescriptorWithoutABoxGetsTheFittedOneAddedOnSave) {
   dir.Write("NoBox.eng", Replaced(Sample("Dravik_Sample.eng"), "Dravik_Sample.s", "NoBox.s"));
   FilePair noBox(prompts);
   ASSERT_EQ(TryOpen(noBox, dir.Path("NoBox.eng")), "");
+  // Without the record there is no box to compare: no faces, no warnings.
+  const ShapeComparison none = CompareWithExtent(noBox, "NoBox.s", extent);
+  EXPECT_TRUE(none.faces.empty());
+  EXPECT_TRUE(none.findings.empty());
   FitBoxToShape(noBox, extent, {0, 0.1});
   prompts.answers = {true};  // the sample's tensor is out of range
   noBox.FileSave();
