@@ -1,7 +1,7 @@
 // One shape in two forms: the input's bytes make a small shape (points, matrices, a
 // hierarchy, levels, primitives, with indices that may be out of range and parents that
 // may loop), written as UTF-16 text and as binary. Both read to the same extent, to the
-// last bit, or fail with the same cause.
+// last bit, or fail with the same cause, and give the same triangles for the outline.
 
 #include <cstddef>
 #include <cstdint>
@@ -103,5 +103,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                  binary.read ? "read" : binary.cause.c_str());
   }
   FUZZ_CHECK(fuzz::SameOutcome(text, binary));
+
+  // The triangles of the outline too, corner by corner.
+  ShapeTriangles textTriangles;
+  ShapeTriangles binaryTriangles;
+  try {
+    ReadShapeExtent(test::TextShape(tree), fuzz::FuzzLimits(), &textTriangles);
+  } catch (const ShapeError&) {
+  }
+  try {
+    ReadShapeExtent(test::BinaryShape(tree), fuzz::FuzzLimits(), &binaryTriangles);
+  } catch (const ShapeError&) {
+  }
+  FUZZ_CHECK(textTriangles.triangles.size() == binaryTriangles.triangles.size());
+  FUZZ_CHECK(textTriangles.triangles.size() <= text.extent.pointsUsed / 3);
+  for (std::size_t i = 0; i < textTriangles.triangles.size(); ++i) {
+    FUZZ_CHECK(std::memcmp(textTriangles.triangles[i].data(), binaryTriangles.triangles[i].data(),
+                           sizeof(float) * 9) == 0);
+  }
   return 0;
 }
