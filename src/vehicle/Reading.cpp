@@ -135,22 +135,29 @@ void FilePair::ReadValues() {
                                    record.skip + record.fieldCount, after);
       if (found >= 0) {
         LineOf(record.id) = found;
-        const std::string where = (inCar ? std::string() : Named(ShapeFileName) + " ") + "line " +
-                                  std::to_string(found + 1) + ": the " +
-                                  std::string(record.keyword) + " record";
+        // Where the record stands, for a cause: made only when one is needed.
+        const auto where = [&] {
+          return (inCar ? std::string() : Named(ShapeFileName) + " ") + "line " +
+                 std::to_string(found + 1) + ": the " + std::string(record.keyword) + " record";
+        };
         if (after.size() < record.needed) {
           const std::size_t values = after.size() > record.skip ? after.size() - record.skip : 0;
-          cause = where + " has " + std::to_string(values) +
+          cause = where() + " has " + std::to_string(values) +
                   (values == 1 ? " value, " : " values, ") +
                   std::to_string(record.needed - record.skip) + " expected";
           Fail(record.shortError);
         }
         for (std::size_t k = 0; k < record.fieldCount; ++k) {
           const std::string_view value = after[record.skip + k];
-          cause = where + "'s value \"" + std::string(value) + "\" is not a number";
-          Field(RecordField(record, k)).SetValue(TextToNumber(value));
+          Extended number = 0;
+          try {
+            number = TextToNumber(value);
+          } catch (const ConversionError&) {
+            cause = where() + "'s value \"" + std::string(value) + "\" is not a number";
+            throw;
+          }
+          Field(RecordField(record, k)).SetValue(number);
         }
-        cause.clear();
       }
       // The fields of a record that a file may lack are usable only when it has it.
       if (record.optional) {

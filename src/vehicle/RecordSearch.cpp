@@ -6,12 +6,15 @@
 namespace dravik {
 
 MaskedLines::MaskedLines(const TUnicodeStrings& list) : text_(list.Text()) {
-  std::vector<std::size_t> lengths;
-  lengths.reserve(static_cast<std::size_t>(list.Count()));
-  for (int i = 0; i < list.Count(); ++i) {
-    lengths.push_back(list.Strings(i).size());
+  MaskComments(text_);
+  const int count = list.Count();
+  lines_.reserve(static_cast<std::size_t>(count));
+  std::size_t offset = 0;
+  for (int i = 0; i < count; ++i) {
+    const std::size_t length = list.Strings(i).size();
+    lines_.emplace_back(text_.data() + offset, length);
+    offset += length + 2;  // CR LF
   }
-  Split(lengths);
 }
 
 MaskedLines::MaskedLines(const std::vector<std::string>& lines) {
