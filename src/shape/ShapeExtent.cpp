@@ -139,14 +139,20 @@ class ShapeParser {
   }
 
  private:
+  // Opens the next block of the current one, passing over comment blocks.
   bool Open(Token& token) {
-    if (!b_.Open(token)) {
-      return false;
+    for (;;) {
+      if (!b_.Open(token)) {
+        return false;
+      }
+      if (trace_ != nullptr) {
+        trace_->push_back(b_.Current());
+      }
+      if (token != Id(ShapeToken::Comment)) {
+        return true;
+      }
+      b_.Close();
     }
-    if (trace_ != nullptr) {
-      trace_->push_back(b_.Current());
-    }
-    return true;
   }
 
   // Opens the next block, which must be `expected`; false at the end of the current one.

@@ -62,6 +62,12 @@ class TextBlocks {
     Advance();
     const auto known = ShapeTokenByName(name);
     token = known ? static_cast<std::uint16_t>(*known) : kUnknownShapeToken;
+    // Skip ( ... ) and #... ( ... ) are comments too, as in the vehicle files.
+    if (!name.empty() && (name[0] == '#' ||
+                          (name.size() == 4 && (name[0] | 0x20) == 's' && (name[1] | 0x20) == 'k' &&
+                           (name[2] | 0x20) == 'i' && (name[3] | 0x20) == 'p'))) {
+      token = static_cast<std::uint16_t>(ShapeToken::Comment);
+    }
     std::string& lower = name;
     for (char& ch : lower) {
       if (ch >= 'A' && ch <= 'Z') {

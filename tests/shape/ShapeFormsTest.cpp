@@ -195,3 +195,21 @@ TEST(ShapeTriangles, AreThoseOfTheLevelTakenMovedThroughTheirMatrices) {
 
 }  // namespace
 }  // namespace dravik
+
+namespace dravik {
+namespace {
+
+TEST(TextForm, PassesOverCommentBlocksAmongTheBlocks) {
+  std::string text = test::TextShape(ShapeTree(BoxSpec()), false);
+  for (const char* comment : {"comment ( points ( 1 point ( 99 99 99 ) ) )", "Skip ( ( ) )",
+                              "#note ( matrix ( ) )", "( an unnamed one )"}) {
+    std::string with = text;
+    with.insert(with.find("point ( 1.5 0.25 -10 )"), std::string(comment) + " ");
+    const ShapeExtent e = ReadShapeExtent(with);
+    EXPECT_EQ(e.lower, (ShapePoint{-1.5, 0.25, -10})) << comment;
+    EXPECT_EQ(e.upper, (ShapePoint{1.5, 4, 10})) << comment;
+  }
+}
+
+}  // namespace
+}  // namespace dravik
