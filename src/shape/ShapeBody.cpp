@@ -47,8 +47,7 @@ std::string Bytes(std::size_t n) {
 }
 
 // Inflates the zlib stream `in`, which its header says holds `expected` bytes, into
-// `out`. The output grows as it comes, so a header that promises much costs nothing
-// until the stream delivers it; more than `expected` is an error.
+// `out`; more than `expected` is an error.
 void Inflate(std::string_view in, std::size_t expected, std::vector<char>& out) {
   z_stream stream{};
   if (inflateInit(&stream) != Z_OK) {
@@ -62,8 +61,11 @@ void Inflate(std::string_view in, std::size_t expected, std::vector<char>& out) 
   stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
   stream.avail_in = static_cast<uInt>(in.size());
   // Room for one byte more than promised: inflating into it shows the stream is longer.
+  // Deflate packs at most about 1032 bytes into one, so that much room is taken at once:
+  // one allocation for an honest header, no more than the stream can give for a lying one.
+  constexpr std::size_t kMostPerByte = 1032;
   const std::size_t room = expected + 1;
-  out.resize(std::min(room, std::max<std::size_t>(in.size() * 4, 1 << 16)));
+  out.resize(std::min(room, in.size() * kMostPerByte + 1024));
   std::size_t done = 0;
   for (;;) {
     stream.next_out = reinterpret_cast<Bytef*>(out.data() + done);
