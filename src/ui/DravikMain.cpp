@@ -365,7 +365,11 @@ void TMainForm::BuildPicture(QWidget* strip) {
     if (auto* item = findChild<QAction*>(QStringLiteral("EditFitBoxItem"))) {
       item->setEnabled(enabled);
     }
-    shapeStatus_->setText(carView_->Status());
+    // A long cause is cut to the line's width; the tooltip holds it whole.
+    const QString status = carView_->Status();
+    shapeStatus_->setText(
+        shapeStatus_->fontMetrics().elidedText(status, Qt::ElideRight, shapeStatus_->width()));
+    shapeStatus_->setToolTip(status);
   });
 }
 

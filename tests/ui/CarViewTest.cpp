@@ -80,7 +80,7 @@ class CarViewTest : public QObject {
   void theBoxCornersAndTheCrossLandWhereTheirNumbersSay() {
     CarView* view = form->Picture();
     QVERIFY(view->Extent() != nullptr);
-    QCOMPARE(form->findChild<QLabel*>("ShapeStatus")->text(),
+    QCOMPARE(form->findChild<QLabel*>("ShapeStatus")->toolTip(),
              QStringLiteral("Shape Dravik_Sample.s (text, level 300; animated parts at rest)"));
     const QImage image = view->grab().toImage();
     const CarPicture p = view->Picture();
@@ -208,11 +208,25 @@ class CarViewTest : public QObject {
     QCOMPARE(text("BoxLowerZ"), QStringLiteral("-9.05"));
   }
 
+  void anUnreadableShapeSaysWhyAndTheButtonIsOff() {
+    f->dir.Write("Dravik_Sample.s",
+                 "SIMISA@@@@@@@@@@JINX0s1t______\r\nshape ( points ( 1 point ( 1 2 ) ) )");
+    form->Pair().BoxChanged = false;
+    form->OpenDroppedFile(f->car);
+    auto* status = form->findChild<QLabel*>("ShapeStatus");
+    QCOMPARE(status->toolTip(),
+             QStringLiteral("the shape could not be read: point has fewer values than it should"));
+    QVERIFY(status->fontMetrics().horizontalAdvance(status->text()) <= status->width());
+    QVERIFY(!form->findChild<QPushButton*>("FitBoxButton")->isEnabled());
+  }
+
   void withoutAShapeFileTheButtonIsOffAndThePictureShowsTheRecords() {
     auto g = test::SampleCopy();
     form->Pair().BoxChanged = false;
     form->OpenDroppedFile(g->car);
     QCOMPARE(form->findChild<QLabel*>("ShapeStatus")->text(),
+             QStringLiteral("No shape file Dravik_Sample.s"));
+    QCOMPARE(form->findChild<QLabel*>("ShapeStatus")->toolTip(),
              QStringLiteral("No shape file Dravik_Sample.s"));
     QVERIFY(!form->findChild<QPushButton*>("FitBoxButton")->isEnabled());
     QVERIFY(!form->findChild<QAction*>("EditFitBoxItem")->isEnabled());
