@@ -137,6 +137,18 @@ TEST_F(ShapeCli, FitSetsTheBoxToTheExtentAndSavesOnlyTheShapeDescriptor) {
   EXPECT_EQ(dir.Read("Dravik_Sample.eng"), car);
 }
 
+TEST_F(ShapeCli, FitOverAFolderSavesEachVehicleAndSaysSo) {
+  CopySample();
+  const test::CliResult r =
+      Cli({"fit", "--yes", "--decimal-separator", ".", "--inset-bottom", "0.2", dir.Folder()});
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_NE(r.out.find(": saved shape; "), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("1 vehicle: 1 read, 1 out of range, 0 unreadable, 0 fixed, 1 saved"),
+            std::string::npos)
+      << r.out;
+  EXPECT_EQ(BoxLine(), "\tESD_Bounding_Box ( -1.52 0.2 -9.45 1.52 4.12 9.45 )");
+}
+
 TEST_F(ShapeCli, AFitLeftOnTheRailIsOutOfRangeAndNotSavedWithoutYes) {
   CopySample();
   const std::string before = dir.Read("Dravik_Sample.sd");
