@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
   }
   if (argc == 4 && std::string(argv[1]) == "--shapes") {
     // A car body of some 2,500 points: 1.3 MB as text, 100 KB or so compressed.
-    const dravik::test::ShapeNode body = dravik::test::ShapeTree(CarBodySpec(80, 32));
+    const dravik::test::ShapeNode body = dravik::test::ShapeTree(CarBodyDesign(80, 32));
     const std::string text = dravik::test::TextShape(body);
     const std::string compressed = dravik::test::CompressedShape(body);
     const fs::path tree = argv[2];

@@ -21,7 +21,7 @@ namespace {
 using namespace dravik;
 
 const test::ShapeNode& CarTree() {
-  static const test::ShapeNode tree = test::ShapeTree(bench::CarBodySpec(400, 48));
+  static const test::ShapeNode tree = test::ShapeTree(bench::CarBodyDesign(400, 48));
   return tree;
 }
 

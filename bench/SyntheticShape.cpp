@@ -5,30 +5,30 @@
 
 namespace dravik::bench {
 
-test::ShapeSpec CarBodySpec(int rings, int around) {
-  test::ShapeSpec spec;
+test::ShapeDesign CarBodyDesign(int rings, int around) {
+  test::ShapeDesign design;
   for (int r = 0; r < rings; ++r) {
     for (int a = 0; a < around; ++a) {
       const double t = 6.283185307 * a / around;
-      spec.points.push_back({std::to_string(1.45 * std::cos(t)),
-                             std::to_string(2.1 + 1.9 * std::sin(t)),
-                             std::to_string(-10.0 + 20.0 * r / (rings - 1))});
+      design.points.push_back({std::to_string(1.45 * std::cos(t)),
+                               std::to_string(2.1 + 1.9 * std::sin(t)),
+                               std::to_string(-10.0 + 20.0 * r / (rings - 1))});
     }
   }
-  spec.matrices = {test::Translation("0", "0", "0"), test::Translation("0", "0.2", "8")};
-  spec.vtxStateMatrix = {0, 1};
-  spec.primStateVtxState = {0, 1};
-  test::ShapeSpec::Level level;
+  design.matrices = {test::Translation("0", "0", "0"), test::Translation("0", "0.2", "8")};
+  design.vtxStateMatrix = {0, 1};
+  design.primStateVtxState = {0, 1};
+  test::ShapeDesign::Level level;
   level.hierarchy = {-1, 0};
   for (int part = 0; part < 4; ++part) {
-    test::ShapeSpec::SubObject sub;
+    test::ShapeDesign::SubObject sub;
     const int first = part * rings / 4;
     for (int r = first; r < first + rings / 4; ++r) {
       for (int a = 0; a < around; ++a) {
         sub.vertexPoints.push_back(r * around + a);
       }
     }
-    test::ShapeSpec::Primitive prim{part % 2, {}};
+    test::ShapeDesign::Primitive prim{part % 2, {}};
     const int count = static_cast<int>(sub.vertexPoints.size());
     for (int v = 0; v + around + 1 < count; ++v) {
       prim.indices.insert(prim.indices.end(),
@@ -37,10 +37,10 @@ test::ShapeSpec CarBodySpec(int rings, int around) {
     sub.primitives.push_back(prim);
     level.subObjects.push_back(sub);
   }
-  test::ShapeSpec::Level far = level;
+  test::ShapeDesign::Level far = level;
   far.selection = "1000";
-  spec.lodControls = {{level, far}};
-  return spec;
+  design.lodControls = {{level, far}};
+  return design;
 }
 
 }  // namespace dravik::bench

@@ -47,10 +47,10 @@ class Bytes {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace dravik;
   Bytes in(data, size);
-  test::ShapeSpec spec;
+  test::ShapeDesign design;
   const unsigned points = 1 + in.Below(12);
   for (unsigned i = 0; i < points; ++i) {
-    spec.points.push_back({in.Number(), in.Number(), in.Number()});
+    design.points.push_back({in.Number(), in.Number(), in.Number()});
   }
   const unsigned matrices = 1 + in.Below(4);
   for (unsigned i = 0; i < matrices; ++i) {
@@ -58,19 +58,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::string& v : m) {
       v = in.Number();
     }
-    spec.matrices.push_back(m);
+    design.matrices.push_back(m);
   }
   const unsigned vtxStates = 1 + in.Below(3);
   for (unsigned i = 0; i < vtxStates; ++i) {
-    spec.vtxStateMatrix.push_back(static_cast<int>(in.Below(matrices + 1)));
+    design.vtxStateMatrix.push_back(static_cast<int>(in.Below(matrices + 1)));
   }
   const unsigned primStates = 1 + in.Below(3);
   for (unsigned i = 0; i < primStates; ++i) {
-    spec.primStateVtxState.push_back(static_cast<int>(in.Below(vtxStates + 1)));
+    design.primStateVtxState.push_back(static_cast<int>(in.Below(vtxStates + 1)));
   }
   const unsigned lods = 1 + in.Below(2);
   for (unsigned l = 0; l < lods; ++l) {
-    std::vector<test::ShapeSpec::Level> levels(1 + in.Below(3));
+    std::vector<test::ShapeDesign::Level> levels(1 + in.Below(3));
     for (auto& level : levels) {
       level.selection = std::to_string(in.Next() * 10);
       for (unsigned m = 0; m < matrices; ++m) {
@@ -92,10 +92,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
       }
     }
-    spec.lodControls.push_back(levels);
+    design.lodControls.push_back(levels);
   }
 
-  const test::ShapeNode tree = test::ShapeTree(spec);
+  const test::ShapeNode tree = test::ShapeTree(design);
   const fuzz::ShapeOutcome text = fuzz::ReadOutcome(test::TextShape(tree));
   const fuzz::ShapeOutcome binary = fuzz::ReadOutcome(test::BinaryShape(tree));
   if (!fuzz::SameOutcome(text, binary)) {

@@ -11,14 +11,14 @@ namespace dravik {
 
 namespace {
 
-struct FaceSpec {
+struct FacePlace {
   Face face;
   FieldId field;
   int axis;
   bool upper;
 };
 
-constexpr std::array<FaceSpec, 6> kFaces{{
+constexpr std::array<FacePlace, 6> kFaces{{
     {Face::Left, FieldId::BoxLowerX, 0, false},
     {Face::Right, FieldId::BoxUpperX, 0, true},
     {Face::Bottom, FieldId::BoxLowerY, 1, false},
@@ -164,11 +164,11 @@ ShapeComparison CompareWithExtent(const FilePair& pair, const std::string& path,
 
   // A descriptor without the record has no box to compare (its fields stand at 0).
   bool boxNumbers = pair.BoundingBoxLine >= 0;
-  for (const FaceSpec& f : kFaces) {
+  for (const FacePlace& f : kFaces) {
     boxNumbers = boxNumbers && pair.Field(f.field).Enabled() && HoldsNumber(pair.Field(f.field));
   }
   if (boxNumbers) {
-    for (const FaceSpec& f : kFaces) {
+    for (const FacePlace& f : kFaces) {
       const double box = static_cast<double>(pair.Field(f.field).Value());
       const double shape = Axis(f.upper ? extent.upper : extent.lower, f.axis);
       const double inside = f.upper ? shape - box : box - shape;

@@ -14,8 +14,8 @@
 namespace dravik {
 namespace {
 
-using test::BoxSpec;
-using test::ShapeSpec;
+using test::BoxDesign;
+using test::ShapeDesign;
 using test::ShapeTree;
 
 std::string CauseOf(const std::string& bytes, const ShapeLimits& limits = {}) {
@@ -28,77 +28,78 @@ std::string CauseOf(const std::string& bytes, const ShapeLimits& limits = {}) {
   return "(read)";
 }
 
-struct SpecCase {
+struct DesignCase {
   const char* name;
-  std::function<void(ShapeSpec&)> change;
+  std::function<void(ShapeDesign&)> change;
   const char* cause;
 };
 using test::PrintTo;
 
-class BrokenStructure : public testing::TestWithParam<SpecCase> {};
+class BrokenStructure : public testing::TestWithParam<DesignCase> {};
 
 TEST_P(BrokenStructure, GivesItsCauseInEveryForm) {
-  ShapeSpec spec = BoxSpec();
-  GetParam().change(spec);
-  const test::ShapeNode tree = ShapeTree(spec);
+  ShapeDesign design = BoxDesign();
+  GetParam().change(design);
+  const test::ShapeNode tree = ShapeTree(design);
   EXPECT_EQ(CauseOf(test::TextShape(tree)), GetParam().cause);
   EXPECT_EQ(CauseOf(test::BinaryShape(tree)), GetParam().cause);
   EXPECT_EQ(CauseOf(test::CompressedShape(tree)), GetParam().cause);
 }
 
-ShapeSpec::SubObject& Sub(ShapeSpec& s) {
+ShapeDesign::SubObject& Sub(ShapeDesign& s) {
   return s.lodControls[0][0].subObjects[0];
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Shapes, BrokenStructure,
     testing::Values(
-        SpecCase{"VertexOutOfRange", [](ShapeSpec& s) { Sub(s).primitives[0].indices[4] = 8; },
-                 "a primitive uses vertex 8 of 8"},
-        SpecCase{"NegativeVertex", [](ShapeSpec& s) { Sub(s).primitives[0].indices[0] = -1; },
-                 "a primitive uses vertex -1 of 8"},
-        SpecCase{"PointOutOfRange", [](ShapeSpec& s) { Sub(s).vertexPoints[2] = 9; },
-                 "a vertex uses point 9 of 9"},
-        SpecCase{"PrimStateOutOfRange", [](ShapeSpec& s) { Sub(s).primitives[0].primState = 1; },
-                 "a primitive names prim_state 1 of 1"},
-        SpecCase{"VtxStateOutOfRange", [](ShapeSpec& s) { s.primStateVtxState[0] = 3; },
-                 "a prim_state names vtx_state 3 of 1"},
-        SpecCase{"MatrixBeyondTheHierarchy", [](ShapeSpec& s) { s.vtxStateMatrix[0] = 1; },
-                 "a vtx_state names matrix 1, but the level's hierarchy has 1 entries"},
-        SpecCase{"ParentNotThere", [](ShapeSpec& s) { s.lodControls[0][0].hierarchy = {4}; },
-                 "the hierarchy leads to matrix 4, which is not there (1 matrices)"},
-        SpecCase{"OwnParent", [](ShapeSpec& s) { s.lodControls[0][0].hierarchy = {0}; },
-                 "matrix 0 is its own parent in the hierarchy"},
-        SpecCase{"Loop",
-                 [](ShapeSpec& s) {
-                   s.matrices.push_back(test::Translation("0", "0", "0"));
-                   s.lodControls[0][0].hierarchy = {1, 0};
-                 },
-                 "the hierarchy has a loop through matrix 0"},
-        SpecCase{"NanPoint", [](ShapeSpec& s) { s.points[3][1] = "nan"; },
-                 "a point is not a finite number"},
-        SpecCase{"InfiniteMatrix", [](ShapeSpec& s) { s.matrices[0][4] = "inf"; },
-                 "a matrix is not a finite number"},
-        SpecCase{"Overflow",
-                 [](ShapeSpec& s) {
-                   s.points[0] = {"3e38", "0", "0"};
-                   s.matrices[0][0] = "3e38";
-                 },
-                 "its geometry reaches beyond the numbers a shape holds"},
-        SpecCase{"EmptyLevel", [](ShapeSpec& s) { Sub(s).primitives.clear(); },
-                 "its most detailed level has no geometry"},
-        SpecCase{"EmptyMostDetailedLevel",
-                 [](ShapeSpec& s) {
-                   ShapeSpec::Level near = s.lodControls[0][0];
-                   near.selection = "100";
-                   near.subObjects.clear();
-                   s.lodControls[0].push_back(near);
-                 },
-                 "its most detailed level has no geometry"},
-        SpecCase{"NoLodControl", [](ShapeSpec& s) { s.lodControls.clear(); },
-                 "it has no lod_control"},
-        SpecCase{"NoDistanceLevel", [](ShapeSpec& s) { s.lodControls[0].clear(); },
-                 "a lod_control has no distance_level"}),
+        DesignCase{"VertexOutOfRange", [](ShapeDesign& s) { Sub(s).primitives[0].indices[4] = 8; },
+                   "a primitive uses vertex 8 of 8"},
+        DesignCase{"NegativeVertex", [](ShapeDesign& s) { Sub(s).primitives[0].indices[0] = -1; },
+                   "a primitive uses vertex -1 of 8"},
+        DesignCase{"PointOutOfRange", [](ShapeDesign& s) { Sub(s).vertexPoints[2] = 9; },
+                   "a vertex uses point 9 of 9"},
+        DesignCase{"PrimStateOutOfRange",
+                   [](ShapeDesign& s) { Sub(s).primitives[0].primState = 1; },
+                   "a primitive names prim_state 1 of 1"},
+        DesignCase{"VtxStateOutOfRange", [](ShapeDesign& s) { s.primStateVtxState[0] = 3; },
+                   "a prim_state names vtx_state 3 of 1"},
+        DesignCase{"MatrixBeyondTheHierarchy", [](ShapeDesign& s) { s.vtxStateMatrix[0] = 1; },
+                   "a vtx_state names matrix 1, but the level's hierarchy has 1 entries"},
+        DesignCase{"ParentNotThere", [](ShapeDesign& s) { s.lodControls[0][0].hierarchy = {4}; },
+                   "the hierarchy leads to matrix 4, which is not there (1 matrices)"},
+        DesignCase{"OwnParent", [](ShapeDesign& s) { s.lodControls[0][0].hierarchy = {0}; },
+                   "matrix 0 is its own parent in the hierarchy"},
+        DesignCase{"Loop",
+                   [](ShapeDesign& s) {
+                     s.matrices.push_back(test::Translation("0", "0", "0"));
+                     s.lodControls[0][0].hierarchy = {1, 0};
+                   },
+                   "the hierarchy has a loop through matrix 0"},
+        DesignCase{"NanPoint", [](ShapeDesign& s) { s.points[3][1] = "nan"; },
+                   "a point is not a finite number"},
+        DesignCase{"InfiniteMatrix", [](ShapeDesign& s) { s.matrices[0][4] = "inf"; },
+                   "a matrix is not a finite number"},
+        DesignCase{"Overflow",
+                   [](ShapeDesign& s) {
+                     s.points[0] = {"3e38", "0", "0"};
+                     s.matrices[0][0] = "3e38";
+                   },
+                   "its geometry reaches beyond the numbers a shape holds"},
+        DesignCase{"EmptyLevel", [](ShapeDesign& s) { Sub(s).primitives.clear(); },
+                   "its most detailed level has no geometry"},
+        DesignCase{"EmptyMostDetailedLevel",
+                   [](ShapeDesign& s) {
+                     ShapeDesign::Level near = s.lodControls[0][0];
+                     near.selection = "100";
+                     near.subObjects.clear();
+                     s.lodControls[0].push_back(near);
+                   },
+                   "its most detailed level has no geometry"},
+        DesignCase{"NoLodControl", [](ShapeDesign& s) { s.lodControls.clear(); },
+                   "it has no lod_control"},
+        DesignCase{"NoDistanceLevel", [](ShapeDesign& s) { s.lodControls[0].clear(); },
+                   "a lod_control has no distance_level"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct BytesCase {
@@ -114,12 +115,12 @@ TEST_P(BrokenFile, GivesItsCause) {
 }
 
 std::string Inner() {
-  return std::string(test::kBinarySubHeader) + test::BinaryBlocksOf(ShapeTree(BoxSpec()));
+  return std::string(test::kBinarySubHeader) + test::BinaryBlocksOf(ShapeTree(BoxDesign()));
 }
 
 // The binary shape with the 32-bit length of the block that starts at `at` replaced.
 std::string WithLength(std::size_t at, std::uint32_t length) {
-  std::string bytes = test::BinaryShape(ShapeTree(BoxSpec()));
+  std::string bytes = test::BinaryShape(ShapeTree(BoxDesign()));
   for (int i = 0; i < 4; ++i) {
     bytes[32 + at + 4 + static_cast<std::size_t>(i)] =
         static_cast<char>((length >> (8 * i)) & 0xFF);
@@ -140,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "the sub-header \"JINX0w1x______??\" says neither text nor binary"},
         BytesCase{"CutInsideABlock",
                   [] {
-                    const std::string text = test::TextShape(ShapeTree(BoxSpec()), false);
+                    const std::string text = test::TextShape(ShapeTree(BoxDesign()), false);
                     return text.substr(0, text.find("lod_controls") + 40);
                   },
                   "the text ends inside lod_control"},
@@ -149,14 +150,14 @@ INSTANTIATE_TEST_SUITE_P(
                   "a block shape has no \"(\" after its name"},
         BytesCase{"WordForNumber",
                   [] {
-                    std::string text = test::TextShape(ShapeTree(BoxSpec()), false);
+                    std::string text = test::TextShape(ShapeTree(BoxDesign()), false);
                     text.replace(text.find("-1.5"), 4, "-1,5");
                     return text;
                   },
                   "\"-1,5\" in point is not a number"},
         BytesCase{"TooFewValues",
                   [] {
-                    std::string text = test::TextShape(ShapeTree(BoxSpec()), false);
+                    std::string text = test::TextShape(ShapeTree(BoxDesign()), false);
                     text.replace(text.find("point ( -1.5 0.25 -10 )"), 23, "point ( -1.5 )");
                     return text;
                   },
@@ -178,13 +179,13 @@ INSTANTIATE_TEST_SUITE_P(
                   "of 268435456 bytes"},
         BytesCase{"CompressedCut",
                   [] {
-                    const std::string bytes = test::CompressedShape(ShapeTree(BoxSpec()));
+                    const std::string bytes = test::CompressedShape(ShapeTree(BoxDesign()));
                     return bytes.substr(0, bytes.size() - 30);
                   },
                   "the compressed data ends before its stream does"},
         BytesCase{"CompressedDamaged",
                   [] {
-                    std::string bytes = test::CompressedShape(ShapeTree(BoxSpec()));
+                    std::string bytes = test::CompressedShape(ShapeTree(BoxDesign()));
                     bytes[16] = '\x01';  // not a zlib stream's first byte
                     return bytes;
                   },
@@ -194,7 +195,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(BrokenFile, BlocksNestedDeeperThanTheLimitAreRefused) {
   ShapeLimits limits;
   limits.maxDepth = 3;
-  const test::ShapeNode tree = ShapeTree(BoxSpec());
+  const test::ShapeNode tree = ShapeTree(BoxDesign());
   EXPECT_EQ(CauseOf(test::TextShape(tree), limits), "its blocks are nested more than 3 deep");
   EXPECT_EQ(CauseOf(test::BinaryShape(tree), limits), "its blocks are nested more than 3 deep");
 }
@@ -209,7 +210,7 @@ TEST(BrokenFile, AStreamThatInflatesToGigabytesStopsAtTheLimit) {
 }
 
 TEST(BrokenFile, EveryCutOfEachFormEndsInAnError) {
-  const test::ShapeNode tree = ShapeTree(BoxSpec());
+  const test::ShapeNode tree = ShapeTree(BoxDesign());
   for (const std::string& whole :
        {test::TextShape(tree), test::TextShape(tree, false), test::BinaryShape(tree),
         test::CompressedShape(tree), test::CompressedShape(tree, false)}) {

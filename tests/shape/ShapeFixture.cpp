@@ -86,52 +86,52 @@ std::array<std::string, 12> Translation(std::string x, std::string y, std::strin
   return {"1", "0", "0", "0", "1", "0", "0", "0", "1", std::move(x), std::move(y), std::move(z)};
 }
 
-ShapeSpec BoxSpec() {
-  ShapeSpec spec;
-  spec.points = {{"-1.5", "0.25", "-10"}, {"1.5", "0.25", "-10"}, {"-1.5", "4", "-10"},
-                 {"1.5", "4", "-10"},     {"-1.5", "0.25", "10"}, {"1.5", "0.25", "10"},
-                 {"-1.5", "4", "10"},     {"1.5", "4", "10"},     {"100", "100", "100"}};
-  spec.matrices = {Translation("0", "0", "0")};
-  spec.vtxStateMatrix = {0};
-  spec.primStateVtxState = {0};
-  ShapeSpec::Level level;
+ShapeDesign BoxDesign() {
+  ShapeDesign design;
+  design.points = {{"-1.5", "0.25", "-10"}, {"1.5", "0.25", "-10"}, {"-1.5", "4", "-10"},
+                   {"1.5", "4", "-10"},     {"-1.5", "0.25", "10"}, {"1.5", "0.25", "10"},
+                   {"-1.5", "4", "10"},     {"1.5", "4", "10"},     {"100", "100", "100"}};
+  design.matrices = {Translation("0", "0", "0")};
+  design.vtxStateMatrix = {0};
+  design.primStateVtxState = {0};
+  ShapeDesign::Level level;
   level.hierarchy = {-1};
-  ShapeSpec::SubObject sub;
+  ShapeDesign::SubObject sub;
   sub.vertexPoints = {0, 1, 2, 3, 4, 5, 6, 7};
   sub.primitives = {{0, {0, 1, 2, 1, 3, 2, 4, 5, 6, 5, 7, 6}}};
   level.subObjects = {sub};
-  spec.lodControls = {{level}};
-  return spec;
+  design.lodControls = {{level}};
+  return design;
 }
 
-ShapeNode ShapeTree(const ShapeSpec& spec) {
+ShapeNode ShapeTree(const ShapeDesign& design) {
   std::vector<N> points;
-  for (const auto& p : spec.points) {
+  for (const auto& p : design.points) {
     points.push_back(N::Block("point", {N::Float(p[0]), N::Float(p[1]), N::Float(p[2])}));
   }
   std::vector<N> matrices;
-  for (std::size_t i = 0; i < spec.matrices.size(); ++i) {
+  for (std::size_t i = 0; i < design.matrices.size(); ++i) {
     std::vector<N> numbers;
-    for (const std::string& v : spec.matrices[i]) {
+    for (const std::string& v : design.matrices[i]) {
       numbers.push_back(N::Float(v));
     }
     matrices.push_back(N::Block("matrix", numbers, "M" + std::to_string(i)));
   }
   std::vector<N> vtxStates;
-  for (int m : spec.vtxStateMatrix) {
+  for (int m : design.vtxStateMatrix) {
     vtxStates.push_back(N::Block("vtx_state", {N::Flags("00000000"), N::Int(m), N::Int(-5),
                                                N::Int(0), N::Flags("00000002")}));
   }
   std::vector<N> primStates;
-  for (std::size_t i = 0; i < spec.primStateVtxState.size(); ++i) {
+  for (std::size_t i = 0; i < design.primStateVtxState.size(); ++i) {
     primStates.push_back(
         N::Block("prim_state",
                  {N::Flags("00000000"), N::Int(0), Ints("tex_idxs", {0}), N::Float("0"),
-                  N::Int(spec.primStateVtxState[i]), N::Int(0), N::Int(0), N::Int(1)},
+                  N::Int(design.primStateVtxState[i]), N::Int(0), N::Int(0), N::Int(1)},
                  "P" + std::to_string(i)));
   }
   std::vector<N> lods;
-  for (const auto& levels : spec.lodControls) {
+  for (const auto& levels : design.lodControls) {
     std::vector<N> distanceLevels;
     for (const auto& level : levels) {
       std::vector<N> subObjects;

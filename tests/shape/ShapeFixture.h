@@ -27,7 +27,7 @@ struct ShapeNode {
 };
 
 // What a small shape is made of, in the terms of the file.
-struct ShapeSpec {
+struct ShapeDesign {
   struct Primitive {
     int primState = 0;
     std::vector<int> indices;  // into the sub_object's vertices
@@ -50,14 +50,14 @@ struct ShapeSpec {
 
 // A one-matrix shape: a box from (-1.5, 0.25, -10) to (1.5, 4, 10) made of eight points,
 // used by one triangle list, plus one point (far away) no primitive uses.
-ShapeSpec BoxSpec();
+ShapeDesign BoxDesign();
 
 // The 12 numbers of a matrix that is the identity with a translation.
 std::array<std::string, 12> Translation(std::string x, std::string y, std::string z);
 
 // The block tree of the shape, with the blocks a real shape also has (headers, normals,
 // uv points, ...) around the ones that matter.
-ShapeNode ShapeTree(const ShapeSpec& spec);
+ShapeNode ShapeTree(const ShapeDesign& design);
 
 // The files: UTF-16 text (with the byte-order mark), 8-bit text, binary, and compressed
 // binary or text.

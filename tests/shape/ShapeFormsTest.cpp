@@ -15,8 +15,8 @@
 namespace dravik {
 namespace {
 
-using test::BoxSpec;
-using test::ShapeSpec;
+using test::BoxDesign;
+using test::ShapeDesign;
 using test::ShapeTree;
 using test::Translation;
 
@@ -35,7 +35,7 @@ using test::PrintTo;
 class EveryForm : public testing::TestWithParam<FormCase> {};
 
 TEST_P(EveryForm, ReadsTheBoxOfTheUsedPoints) {
-  const std::string bytes = GetParam().make(ShapeTree(BoxSpec()));
+  const std::string bytes = GetParam().make(ShapeTree(BoxDesign()));
   const ShapeExtent e = ReadShapeExtent(bytes);
   EXPECT_EQ(e.form, GetParam().form);
   // The point at 100 belongs to no primitive.
@@ -47,14 +47,14 @@ TEST_P(EveryForm, ReadsTheBoxOfTheUsedPoints) {
 
 TEST_P(EveryForm, GivesTheSameBitsAsTheTextForm) {
   // Numbers that are not exact in binary: each form must round them the same way.
-  ShapeSpec spec = BoxSpec();
-  spec.points[0] = {"-1.43001", "0.1", "-9.87654321"};
+  ShapeDesign design = BoxDesign();
+  design.points[0] = {"-1.43001", "0.1", "-9.87654321"};
   // Too small for 32 bits: zero, in text as in binary.
-  spec.points[1] = {"1.5", "1e-50", "-10"};
-  spec.matrices[0] = {"0.9999", "0.0141", "0", "-0.0141", "0.9999", "0",
-                      "0",      "0",      "1", "0.3",     "0.7",    "1.1"};
-  const ShapeExtent text = ReadShapeExtent(test::TextShape(ShapeTree(spec)));
-  const ShapeExtent other = ReadShapeExtent(GetParam().make(ShapeTree(spec)));
+  design.points[1] = {"1.5", "1e-50", "-10"};
+  design.matrices[0] = {"0.9999", "0.0141", "0", "-0.0141", "0.9999", "0",
+                        "0",      "0",      "1", "0.3",     "0.7",    "1.1"};
+  const ShapeExtent text = ReadShapeExtent(test::TextShape(ShapeTree(design)));
+  const ShapeExtent other = ReadShapeExtent(GetParam().make(ShapeTree(design)));
   ExpectBox(other, text.lower, text.upper);
 }
 
@@ -80,52 +80,52 @@ INSTANTIATE_TEST_SUITE_P(
 // By hand, the point (1, 2, 3) through matrix 1 (x' = x*AX + y*BX + z*CX + DX, ...):
 //   x' = 1*0 + 2*0 + 3*1 + 2 = 5,  y' = 1*0 + 2*1 + 3*0 + 0 = 2,  z' = 1*-1 + 0 + 0 + 0 = -1
 // then + (0, 1, 3) = (5, 3, 2). The point (0, 0, 0) on the root stays at (0, 0, 0).
-ShapeSpec ChainSpec() {
-  ShapeSpec spec;
-  spec.points = {{"1", "2", "3"}, {"0", "0", "0"}};
-  spec.matrices = {Translation("5", "5", "5"),
-                   {"0", "0", "-1", "0", "1", "0", "1", "0", "0", "2", "0", "0"},
-                   Translation("0", "1", "3")};
-  spec.vtxStateMatrix = {1, 0};
-  spec.primStateVtxState = {0, 1};
-  ShapeSpec::Level level;
+ShapeDesign ChainDesign() {
+  ShapeDesign design;
+  design.points = {{"1", "2", "3"}, {"0", "0", "0"}};
+  design.matrices = {Translation("5", "5", "5"),
+                     {"0", "0", "-1", "0", "1", "0", "1", "0", "0", "2", "0", "0"},
+                     Translation("0", "1", "3")};
+  design.vtxStateMatrix = {1, 0};
+  design.primStateVtxState = {0, 1};
+  ShapeDesign::Level level;
   level.hierarchy = {-1, 2, 0};
-  ShapeSpec::SubObject sub;
+  ShapeDesign::SubObject sub;
   sub.vertexPoints = {0, 1};
   sub.primitives = {{0, {0, 0, 0}}, {1, {1, 1, 1}}};
   level.subObjects = {sub};
-  spec.lodControls = {{level}};
-  return spec;
+  design.lodControls = {{level}};
+  return design;
 }
 
 TEST(MatrixChain, MovesEachPointThroughItsMatricesToTheRoot) {
   for (const std::string& bytes :
-       {test::TextShape(ShapeTree(ChainSpec())), test::BinaryShape(ShapeTree(ChainSpec()))}) {
+       {test::TextShape(ShapeTree(ChainDesign())), test::BinaryShape(ShapeTree(ChainDesign()))}) {
     ExpectBox(ReadShapeExtent(bytes), {0, 0, 0}, {5, 3, 2});
   }
 }
 
 TEST(MatrixChain, KeepsTheTranslationOfMatrixZeroWhenItIsNotTheRoot) {
-  ShapeSpec spec = ChainSpec();
+  ShapeDesign design = ChainDesign();
   // 0's parent is now 2, and 2 is the root: 0 keeps (5, 5, 5), 2's (0, 1, 3) is used.
-  spec.lodControls[0][0].hierarchy = {2, 2, -1};
-  spec.vtxStateMatrix = {0, 0};
+  design.lodControls[0][0].hierarchy = {2, 2, -1};
+  design.vtxStateMatrix = {0, 0};
   // (1, 2, 3) + (5, 5, 5) + (0, 1, 3) and (0, 0, 0) + the same.
-  ExpectBox(ReadShapeExtent(test::TextShape(ShapeTree(spec))), {5, 6, 8}, {6, 8, 11});
+  ExpectBox(ReadShapeExtent(test::TextShape(ShapeTree(design))), {5, 6, 8}, {6, 8, 11});
 }
 
 TEST(MatrixChain, IgnoresOnlyTheTranslationOfTheRootNotItsTurn) {
-  ShapeSpec spec = ChainSpec();
+  ShapeDesign design = ChainDesign();
   // The root turns a half about Y: x and z change sign; its translation is still ignored.
-  spec.matrices[0] = {"-1", "0", "0", "0", "1", "0", "0", "0", "-1", "5", "5", "5"};
-  ExpectBox(ReadShapeExtent(test::TextShape(ShapeTree(spec))), {-5, 0, -2}, {0, 3, 0});
+  design.matrices[0] = {"-1", "0", "0", "0", "1", "0", "0", "0", "-1", "5", "5", "5"};
+  ExpectBox(ReadShapeExtent(test::TextShape(ShapeTree(design))), {-5, 0, -2}, {0, 3, 0});
 }
 
-ShapeSpec::Level BoxLevel(std::string selection, std::string half) {
-  ShapeSpec::Level level;
+ShapeDesign::Level BoxLevel(std::string selection, std::string half) {
+  ShapeDesign::Level level;
   level.selection = std::move(selection);
   level.hierarchy = {-1};
-  ShapeSpec::SubObject sub;
+  ShapeDesign::SubObject sub;
   sub.vertexPoints = {half == "1" ? 0 : 1, half == "1" ? 2 : 3};
   sub.primitives = {{0, {0, 1, 0}}};
   level.subObjects = {sub};
@@ -133,20 +133,20 @@ ShapeSpec::Level BoxLevel(std::string selection, std::string half) {
 }
 
 TEST(LevelChoice, TakesTheSmallestSelectionOfEachLodControlWhereverItStands) {
-  ShapeSpec spec;
-  spec.points = {{"-1", "0", "-1"}, {"-3", "0", "-3"}, {"1", "1", "1"}, {"3", "3", "3"}};
-  spec.matrices = {Translation("0", "0", "0")};
-  spec.vtxStateMatrix = {0};
-  spec.primStateVtxState = {0};
+  ShapeDesign design;
+  design.points = {{"-1", "0", "-1"}, {"-3", "0", "-3"}, {"1", "1", "1"}, {"3", "3", "3"}};
+  design.matrices = {Translation("0", "0", "0")};
+  design.vtxStateMatrix = {0};
+  design.primStateVtxState = {0};
   // The level shown nearest (200) is the second; the far one (1000) is coarser and larger.
-  spec.lodControls = {{BoxLevel("1000", "3"), BoxLevel("200", "1"), BoxLevel("500", "3")}};
-  const ShapeExtent one = ReadShapeExtent(test::TextShape(ShapeTree(spec)));
+  design.lodControls = {{BoxLevel("1000", "3"), BoxLevel("200", "1"), BoxLevel("500", "3")}};
+  const ShapeExtent one = ReadShapeExtent(test::TextShape(ShapeTree(design)));
   ExpectBox(one, {-1, 0, -1}, {1, 1, 1});
   EXPECT_EQ(one.levelSelection, 200);
 
   // A second lod_control adds its own most detailed level to the box.
-  spec.lodControls.push_back({BoxLevel("300", "3")});
-  const ShapeExtent two = ReadShapeExtent(test::BinaryShape(ShapeTree(spec)));
+  design.lodControls.push_back({BoxLevel("300", "3")});
+  const ShapeExtent two = ReadShapeExtent(test::BinaryShape(ShapeTree(design)));
   ExpectBox(two, {-3, 0, -3}, {3, 3, 3});
   EXPECT_EQ(two.lodControls, 2U);
   EXPECT_EQ(two.levelSelection, 200);
@@ -154,7 +154,7 @@ TEST(LevelChoice, TakesTheSmallestSelectionOfEachLodControlWhereverItStands) {
 
 TEST(ShapeFile, ReadsAFileOnDiskAndNamesAMissingOne) {
   test::TempFolder folder;
-  const std::string path = folder.Write("Car.s", test::CompressedShape(ShapeTree(BoxSpec())));
+  const std::string path = folder.Write("Car.s", test::CompressedShape(ShapeTree(BoxDesign())));
   ExpectBox(ReadShapeFileExtent(path), {-1.5, 0.25, -10}, {1.5, 4, 10});
   try {
     ReadShapeFileExtent(folder.Path("Other.s"));
@@ -172,24 +172,24 @@ namespace dravik {
 namespace {
 
 TEST(ShapeTriangles, AreThoseOfTheLevelTakenMovedThroughTheirMatrices) {
-  ShapeSpec spec = ChainSpec();
+  ShapeDesign design = ChainDesign();
   // A coarser level with one more triangle is not taken.
-  ShapeSpec::Level far = spec.lodControls[0][0];
+  ShapeDesign::Level far = design.lodControls[0][0];
   far.selection = "900";
   far.subObjects[0].primitives.push_back({1, {1, 1, 1}});
-  spec.lodControls[0].push_back(far);
+  design.lodControls[0].push_back(far);
   ShapeTriangles triangles;
-  ReadShapeExtent(test::BinaryShape(ShapeTree(spec)), {}, &triangles);
+  ReadShapeExtent(test::BinaryShape(ShapeTree(design)), {}, &triangles);
   ASSERT_EQ(triangles.triangles.size(), 2U);
   EXPECT_EQ(triangles.triangles[0], (std::array<float, 9>{5, 3, 2, 5, 3, 2, 5, 3, 2}));
   EXPECT_EQ(triangles.triangles[1], (std::array<float, 9>{}));
 
   // A limit keeps the first ones; a shape that cannot be read leaves none.
   triangles.max = 1;
-  ReadShapeExtent(test::TextShape(ShapeTree(spec)), {}, &triangles);
+  ReadShapeExtent(test::TextShape(ShapeTree(design)), {}, &triangles);
   EXPECT_EQ(triangles.triangles.size(), 1U);
-  spec.points[0][0] = "nan";
-  EXPECT_THROW(ReadShapeExtent(test::TextShape(ShapeTree(spec)), {}, &triangles), ShapeError);
+  design.points[0][0] = "nan";
+  EXPECT_THROW(ReadShapeExtent(test::TextShape(ShapeTree(design)), {}, &triangles), ShapeError);
   EXPECT_TRUE(triangles.triangles.empty());
 }
 
@@ -200,7 +200,7 @@ namespace dravik {
 namespace {
 
 TEST(TextForm, PassesOverCommentBlocksAmongTheBlocks) {
-  std::string text = test::TextShape(ShapeTree(BoxSpec()), false);
+  std::string text = test::TextShape(ShapeTree(BoxDesign()), false);
   for (const char* comment : {"comment ( points ( 1 point ( 99 99 99 ) ) )", "Skip ( ( ) )",
                               "#note ( matrix ( ) )", "( an unnamed one )"}) {
     std::string with = text;
