@@ -78,14 +78,14 @@ winpath=$(printf '%s' "$winpath" | tr '/' '\\')
 wine "$exe" check --json "$winpath" 2>&1 | normal | sed "s|$(pwd)/win/|/W/|g" >full-path.windows
 compare full-path
 
-# The regional settings' decimal comma, against the Linux build told to use one: with it
-# the sample's numbers, written with points, are not numbers.
+# The regional settings' decimal comma, against the Linux build told to use one: the
+# sample's numbers, written with points as in every MSTS file, show with commas.
 (cd lin && "$lin" check --json --decimal-separator , sample/Dravik_Sample.eng 2>&1) | normal \
   >comma.linux
 (cd win && LC_ALL=de_DE.UTF-8 wine "$exe" check --json sample/Dravik_Sample.eng 2>&1) | normal \
   >comma.windows
 compare comma
-if ! grep -q 'Invalid numbers' comma.windows || grep -q 'Invalid numbers' check-json.windows; then
+if ! grep -q '"text":"3,1"' comma.windows || grep -q 'Invalid numbers' comma.windows; then
   echo "DIFFERENT: comma (the German locale's separator was not used)"
   failures=$((failures + 1))
 fi

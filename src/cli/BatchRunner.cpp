@@ -14,19 +14,6 @@
 namespace dravik {
 namespace {
 
-int Rank(int status) {
-  switch (status) {
-    case 0:
-      return 0;
-    case 1:
-      return 1;
-    case 2:
-      return 2;
-    default:
-      return 3;
-  }
-}
-
 // One item's finished work: its texts and what it adds to the totals.
 struct Outcome {
   std::string out;
@@ -36,7 +23,9 @@ struct Outcome {
   bool outOfRange = false;
   bool fixed = false;
   bool saved = false;
-  int status = 0;
+  bool wouldChange = false;
+  bool restored = false;
+  ExitStatus status = ExitStatus::Ok;
 };
 
 Outcome Process(const WalkItem& item, const BatchRunner::Work& work,
@@ -44,7 +33,7 @@ Outcome Process(const WalkItem& item, const BatchRunner::Work& work,
   Outcome o;
   if (item.kind == WalkItem::Kind::Unreadable) {
     o.err = item.path + ": " + item.message + "\n";
-    o.status = 2;
+    o.status = ExitStatus::Failed;
     return o;
   }
   o.vehicle = true;
@@ -56,11 +45,13 @@ Outcome Process(const WalkItem& item, const BatchRunner::Work& work,
     o.outOfRange = r.Read() && r.OutOfRange();
     o.fixed = r.fixed;
     o.saved = r.savedCar || r.savedShape;
-    o.status = ExitStatus(r);
+    o.wouldChange = !r.changes.empty();
+    o.restored = !r.restored.empty();
+    o.status = StatusOf(r);
   } catch (const std::exception& e) {
     // The pair's own failures are reported in the report; this is something worse.
     o.err = item.path + ": " + e.what() + "\n";
-    o.status = 2;
+    o.status = ExitStatus::Failed;
   }
   return o;
 }
@@ -110,10 +101,12 @@ class Printer {
       totals.outOfRange += o.outOfRange ? 1 : 0;
       totals.fixed += o.fixed ? 1 : 0;
       totals.saved += o.saved ? 1 : 0;
+      totals.wouldChange += o.wouldChange ? 1 : 0;
+      totals.restored += o.restored ? 1 : 0;
     } else {
       ++totals.unreadablePlaces;
     }
-    totals.status = WorseStatus(totals.status, o.status);
+    totals.status = Worse(totals.status, o.status);
     ++written_;
     if (bar_) {
       bar_->Update(written_);
@@ -149,10 +142,6 @@ class Printer {
 };
 
 }  // namespace
-
-int WorseStatus(int a, int b) {
-  return Rank(b) > Rank(a) ? b : a;
-}
 
 RunTotals BatchRunner::Run(const std::vector<std::string>& operands, const Work& work,
                            const Format& format) {

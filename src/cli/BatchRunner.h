@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/ExitStatus.h"
 #include "cli/TreeWalk.h"
 #include "cli/VehicleReport.h"
 
@@ -30,8 +31,10 @@ struct RunTotals {
   std::size_t unreadable = 0;  // vehicles whose read failed
   std::size_t fixed = 0;
   std::size_t saved = 0;
-  std::size_t unreadablePlaces = 0;  // folders and entries that could not be looked at
-  int status = 0;                    // the exit status: the worst of all vehicles
+  std::size_t wouldChange = 0;         // dry runs: vehicles with a field that would change
+  std::size_t restored = 0;            // restore: vehicles with files put back
+  std::size_t unreadablePlaces = 0;    // folders and entries that could not be looked at
+  ExitStatus status = ExitStatus::Ok;  // the worst of all vehicles
 };
 
 // Opens the vehicles of a walk on several threads and writes their reports in the walk's
@@ -53,8 +56,5 @@ class BatchRunner {
   std::ostream& out_;
   std::ostream& err_;
 };
-
-// The worse of two exit statuses: 64 over 2 over 1 over 0.
-int WorseStatus(int a, int b);
 
 }  // namespace dravik

@@ -1,5 +1,8 @@
 #include "cli/CommandLine.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <stdexcept>
 #include <thread>
@@ -8,65 +11,100 @@
 
 #include "cli/BatchRunner.h"
 #include "cli/CliPrompts.h"
-#include "cli/ShapeOptions.h"
+#include "cli/Definitions.h"
+#include "cli/Suggestions.h"
 #include "cli/VehicleTask.h"
+#include "platform/Ascii.h"
 #include "platform/Locale.h"
 #include "vehicle/Errors.h"
 #include "vehicle/Prompts.h"
 
-#ifndef DRAVIK_VERSION
-#define DRAVIK_VERSION "unknown"
-#endif
-
 namespace dravik {
 namespace {
-
-constexpr const char* kGeneralUsage =
-    "usage: dravik-cli {check|show|set|fix|fit} [OPTIONS] PATH... (dravik-cli --help tells "
-    "more)";
-constexpr const char* kCheckUsage =
-    "usage: dravik-cli check [--json] [--all] [--jobs N] [--decimal-separator C] "
-    "[--shape|--no-shape] [--shape-threshold NAME=METRES] PATH...";
-constexpr const char* kShowUsage = "usage: dravik-cli show [--svg] [--decimal-separator C] FILE";
-constexpr const char* kSetUsage =
-    "usage: dravik-cli set [--yes] [--json] [--all] [--jobs N] [--decimal-separator C] "
-    "FIELD=TEXT... PATH...";
-constexpr const char* kFixUsage =
-    "usage: dravik-cli fix [--yes] [--json] [--all] [--jobs N] [--decimal-separator C] PATH...";
-constexpr const char* kFitUsage =
-    "usage: dravik-cli fit [--dry-run] [--yes] [--inset-z METRES] [--inset-bottom METRES] "
-    "[--json] [--all] [--jobs N] [--decimal-separator C] PATH...";
 
 class UsageError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
 
-struct Options {
-  bool json = false;
-  bool all = false;
-  bool yes = false;
-  int jobs = 0;
-  std::string separator;
-  std::vector<std::string> operands;
-  ShapeOptions shape;
-};
-
-void AddSeparator(CLI::App* sub, Options& o) {
-  sub->add_option("--decimal-separator", o.separator,
-                  "The decimal separator of numbers, in place of the locale's");
-}
-
-void AddBatch(CLI::App* sub, Options& o) {
-  sub->add_flag("--json", o.json, "One JSON object per vehicle, one per line");
-  sub->add_flag("--all", o.all, "For folders: a line for every vehicle, not only for findings");
-  sub->add_option("-j,--jobs", o.jobs, "Vehicles worked on at once (default: the machine's cores)")
-      ->check(CLI::Range(1, 4096));
-  AddSeparator(sub, o);
-}
-
 bool IsFolder(const std::string& path) {
   return LookUpPath(path).kind == PathKind::Folder;
+}
+
+// How a character no field can hold is named in the error.
+std::string CharacterName(char c) {
+  switch (c) {
+    case ' ':
+      return "a blank";
+    case '\t':
+      return "a tab";
+    case '\n':
+      return "a line feed";
+    case '\r':
+      return "a carriage return";
+    default:
+      break;
+  }
+  char code[8];
+  std::snprintf(code, sizeof code, "0x%02X", static_cast<unsigned>(static_cast<unsigned char>(c)));
+  return std::string("the control character ") + code;
+}
+
+// The text in double quotes, its control characters written as C escapes.
+std::string Quoted(const std::string& text) {
+  std::string out = "\"";
+  for (const char c : text) {
+    const auto code = static_cast<unsigned char>(c);
+    if (c == '\t') {
+      out += "\\t";
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\r') {
+      out += "\\r";
+    } else if (code < 0x20 || code == 0x7F) {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\x%02X", static_cast<unsigned>(code));
+      out += escape;
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
+}
+
+// The window's fields never let a blank, a tab or a control character in. Written into a
+// record, a blank ends the number for every program that reads it ("3.5 m" is read as
+// 3.5 and then "m" as the next value), so such text is refused before any file is read.
+void RefuseUnholdableText(FieldId field, const std::string& text) {
+  for (const char c : text) {
+    const auto code = static_cast<unsigned char>(c);
+    if (c == ' ' || code < 0x20 || code == 0x7F) {
+      throw UsageError(std::string(FieldName(field)) + ": the text " + Quoted(text) + " holds " +
+                       CharacterName(c) + ", which no field can hold");
+    }
+  }
+}
+
+FieldId FieldToSet(const std::string& name) {
+  std::optional<FieldId> id = FieldByName(name);
+  if (!id) {
+    // Names are taken in any case: "carsizex" is CarSizeX.
+    for (int i = 0; i < kFieldCount && !id; ++i) {
+      const FieldId candidate = static_cast<FieldId>(i);
+      if (EqualsIgnoringAsciiCase(FieldName(candidate), name)) {
+        id = candidate;
+      }
+    }
+  }
+  if (id && !IsEditableField(*id)) {
+    throw UsageError(std::string(FieldName(*id)) +
+                     " is computed from the bounding box and cannot be set");
+  }
+  if (!id) {
+    throw UsageError(name + " is not a field that can be set" +
+                     DidYouMean(name, EditableFieldNames()) + " (set --help lists them)");
+  }
+  return *id;
 }
 
 // FIELD=TEXT words come first; the first word that is none starts the paths.
@@ -80,12 +118,10 @@ std::vector<Assignment> TakeAssignments(std::vector<std::string>& words) {
     if (eq == 0 || eq == std::string::npos || w.find_first_of("/\\") < eq) {
       break;
     }
-    const std::string name = w.substr(0, eq);
-    const std::optional<FieldId> id = FieldByName(name);
-    if (!id || !IsEditableField(*id)) {
-      throw UsageError(name + " is not a field that can be set (CarSizeX ... BoxUpperZ)");
-    }
-    assignments.push_back({*id, w.substr(eq + 1)});
+    const FieldId id = FieldToSet(w.substr(0, eq));
+    std::string text = w.substr(eq + 1);
+    RefuseUnholdableText(id, text);
+    assignments.push_back({id, std::move(text)});
   }
   if (assignments.empty()) {
     throw UsageError("set needs at least one FIELD=TEXT");
@@ -97,7 +133,7 @@ std::vector<Assignment> TakeAssignments(std::vector<std::string>& words) {
   return assignments;
 }
 
-std::string SummaryLine(const RunTotals& t) {
+std::string SummaryLine(const RunTotals& t, bool dryRun) {
   std::string line = std::to_string(t.vehicles) + (t.vehicles == 1 ? " vehicle: " : " vehicles: ");
   line += std::to_string(t.read) + " read, " + std::to_string(t.outOfRange) + " out of range, " +
           std::to_string(t.unreadable) + " unreadable, " + std::to_string(t.fixed) + " fixed, " +
@@ -107,10 +143,26 @@ std::string SummaryLine(const RunTotals& t) {
             (t.unreadablePlaces == 1 ? " folder or file" : " folders or files") +
             " could not be read";
   }
+  if (dryRun) {
+    line += "; dry run: " + std::to_string(t.wouldChange) + " would change, nothing was written";
+  }
   return line + "\n";
 }
 
-int RunShow(const std::string& path, bool svg, const CliStreams& io) {
+std::string RestoreSummaryLine(const RunTotals& t) {
+  const std::size_t none = t.vehicles - t.restored - t.unreadable;
+  std::string line = std::to_string(t.vehicles) + (t.vehicles == 1 ? " vehicle: " : " vehicles: ");
+  line += std::to_string(t.restored) + " restored, " + std::to_string(none) +
+          " without a backup, " + std::to_string(t.unreadable) + " failed";
+  if (t.unreadablePlaces > 0) {
+    line += "; " + std::to_string(t.unreadablePlaces) +
+            (t.unreadablePlaces == 1 ? " folder or file" : " folders or files") +
+            " could not be read";
+  }
+  return line + "\n";
+}
+
+ExitStatus RunShow(const std::string& path, bool svg, const CliStreams& io) {
   CliPrompts prompts(path, false);
   FilePair pair(prompts);
   try {
@@ -120,17 +172,22 @@ int RunShow(const std::string& path, bool svg, const CliStreams& io) {
     if (const std::string cause = CauseOf(e); !cause.empty()) {
       io.err << "  cause: " << cause << "\n";
     }
-    return 2;
+    return ExitStatus::Failed;
   }
-  io.out << (svg ? CarSvg(pair) : pair.DisplayText());
+  // The files' own CR LF become the line breaks of this system, as every other output.
+  io.out << (svg ? CarSvg(pair) : TerminalLines(pair.DisplayText()));
   io.out.flush();
-  return AnyMark(ListFindings(pair)) ? 1 : 0;
+  return AnyMark(ListFindings(pair)) ? ExitStatus::OutOfRange : ExitStatus::Ok;
 }
 
-int RunBatch(Action action, Options& o, std::vector<Assignment> assignments, const CliStreams& io) {
+ExitStatus RunBatch(Action action, Options& o, std::vector<Assignment> assignments,
+                    const CliStreams& io) {
   TaskOptions task;
   task.action = action;
   task.yes = o.yes;
+  task.dryRun = o.dryRun;
+  RestoredFiles restored;
+  task.restored = &restored;
   task.assignments = std::move(assignments);
   std::string shapeError;
   if (!MakeShapeTask(o.shape, task.shape, shapeError)) {
@@ -144,23 +201,29 @@ int RunBatch(Action action, Options& o, std::vector<Assignment> assignments, con
   RunSettings settings;
   settings.jobs = o.jobs > 0 ? o.jobs : static_cast<int>(std::thread::hardware_concurrency());
   settings.jobs = std::max(settings.jobs, 1);
-  settings.oneFolderAtATime = action != Action::Check && !task.shape.dryRun;
+  settings.oneFolderAtATime = action != Action::Check;
   settings.progress = io.errIsTerminal;
   settings.outputIsTerminal = io.outIsTerminal;
 
   const bool json = o.json;
-  const bool all = o.all;
-  BatchRunner::Format format = [json, tree, all](const VehicleReport& r) -> std::string {
+  const bool quiet = o.quiet;
+  ReportStyle style;
+  style.all = o.all;
+  style.colour = io.outColour && !json;
+  BatchRunner::Format format = [json, tree, quiet, style](const VehicleReport& r) -> std::string {
+    if (quiet && (r.restoreTried ? r.NothingRestored() && r.Read() : !r.Noteworthy())) {
+      return {};
+    }
     if (json) {
       // Paths need not be UTF-8; such bytes are shown replaced rather than failing.
       return ReportJson(r).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
     }
-    return tree ? ReportLine(r, all) : ReportBlock(r);
+    return tree ? ReportLine(r, style) : ReportBlock(r, style);
   };
   BatchRunner::Work work = [&task](const std::string& path) { return RunVehicle(path, task); };
 
   for (const Assignment& a : task.assignments) {
-    if (a.field == FieldId::CarSizeZ) {
+    if (a.field == FieldId::CarSizeZ && !quiet) {
       io.err << "Length Warning: " << LengthWarningText() << "\n";
       break;
     }
@@ -168,7 +231,8 @@ int RunBatch(Action action, Options& o, std::vector<Assignment> assignments, con
   BatchRunner runner(settings, io.out, io.err);
   const RunTotals totals = runner.Run(o.operands, work, format);
   if (tree && !json) {
-    io.out << SummaryLine(totals);
+    io.out << (action == Action::Restore ? RestoreSummaryLine(totals)
+                                         : SummaryLine(totals, o.dryRun));
   }
   io.out.flush();
   return totals.status;
@@ -184,69 +248,58 @@ struct SeparatorScope {
   }
 };
 
+// "; did you mean --json?" for the first unknown option of the command line.
+std::string OptionSuggestion(const Definitions& d) {
+  const CLI::App* command = d.Parsed();
+  if (command == nullptr) {
+    return {};
+  }
+  std::vector<std::string> names;
+  for (const CLI::Option* option : ListedOptions(*command)) {
+    for (const std::string& name : option->get_lnames()) {
+      names.push_back("--" + name);
+    }
+  }
+  for (const std::string& word : command->remaining()) {
+    if (word.size() > 2 && word.rfind("--", 0) == 0) {
+      return DidYouMean(word.substr(0, word.find('=')), names);
+    }
+  }
+  return {};
+}
+
 }  // namespace
 
+bool NoColourAsked() {
+  const char* value = std::getenv("NO_COLOR");
+  return value != nullptr && value[0] != '\0';
+}
+
 int RunCommandLine(const std::vector<std::string>& args, const CliStreams& io) {
-  CLI::App app(
-      "Checks and corrects the sizes, inertia tensors and bounding boxes of MSTS "
-      "engines and wagons.",
-      "dravik-cli");
-  app.set_version_flag("--version", std::string("dravik-cli ") + DRAVIK_VERSION);
-  app.require_subcommand(1, 1);
+  const std::unique_ptr<Definitions> d = MakeDefinitions();
+  CLI::App& app = d->app;
+  Options& o = d->options;
 
-  Options o;
-  std::string showFile;
-  bool showSvg = false;
-  CLI::App* check = app.add_subcommand("check", "Report each vehicle's values and findings");
-  AddBatch(check, o);
-  AddShapeCheckOptions(check, o.shape);
-  check->add_option("PATH", o.operands, "Engine or wagon files, or folders")->required();
-
-  CLI::App* show = app.add_subcommand("show", "Print both files of a vehicle, comments included");
-  AddSeparator(show, o);
-  show->add_flag("--svg", showSvg, "Draw the car (side and top view, with its shape) as SVG");
-  show->add_option("FILE", showFile, "An engine or wagon file")->required();
-
-  CLI::App* set = app.add_subcommand("set", "Enter values into fields and save");
-  set->add_flag("--yes", o.yes, "Answer Yes to the question before saving out-of-range values");
-  AddBatch(set, o);
-  set->add_option("FIELD=TEXT... PATH", o.operands, "Fields to set, then files or folders")
-      ->required();
-
-  CLI::App* fix = app.add_subcommand("fix", "Run Fix on each vehicle and save what it changed");
-  fix->add_flag("--yes", o.yes, "Answer Yes to the question before saving out-of-range values");
-  AddBatch(fix, o);
-  fix->add_option("PATH", o.operands, "Engine or wagon files, or folders")->required();
-
-  CLI::App* fit = app.add_subcommand(
-      "fit", "Fit box to shape: set ESD_Bounding_Box to the shape's extent and save");
-  fit->add_flag("--yes", o.yes, "Answer Yes to the question before saving out-of-range values");
-  AddFitOptions(fit, o.shape);
-  AddBatch(fit, o);
-  fit->add_option("PATH", o.operands, "Engine or wagon files, or folders")->required();
-
-  const auto usageOf = [&]() -> const char* {
-    if (check->parsed()) {
-      return kCheckUsage;
-    }
-    if (show->parsed()) {
-      return kShowUsage;
-    }
-    if (set->parsed()) {
-      return kSetUsage;
-    }
-    if (fix->parsed()) {
-      return kFixUsage;
-    }
-    if (fit->parsed()) {
-      return kFitUsage;
-    }
-    return kGeneralUsage;
-  };
   const auto usageError = [&](const std::string& message) {
-    io.err << "dravik-cli: " << message << "\n" << usageOf() << "\n";
-    return kUsageStatus;
+    const CLI::App* command = d->Parsed();
+    io.err << "dravik-cli: " << message << "\n" << UsageLine(command ? *command : app) << "\n";
+    return Code(ExitStatus::Usage);
   };
+
+  // A first word that is no option must be a command.
+  if (!args.empty() && !args[0].empty() && args[0][0] != '-') {
+    std::vector<std::string> names;
+    for (const CLI::App* command : d->Commands()) {
+      names.push_back(command->get_name());
+    }
+    if (std::find(names.begin(), names.end(), args[0]) == names.end()) {
+      std::string list;
+      for (const std::string& name : names) {
+        list += (list.empty() ? "" : ", ") + name;
+      }
+      return usageError(args[0] + " is not a command (" + list + ")" + DidYouMean(args[0], names));
+    }
+  }
 
   std::vector<const char*> argv{"dravik-cli"};
   for (const std::string& a : args) {
@@ -256,19 +309,23 @@ int RunCommandLine(const std::vector<std::string>& args, const CliStreams& io) {
     app.parse(static_cast<int>(argv.size()), argv.data());
   } catch (const CLI::CallForHelp&) {
     io.out << app.help();
-    return 0;
+    return Code(ExitStatus::Ok);
   } catch (const CLI::CallForAllHelp&) {
     io.out << app.help("", CLI::AppFormatMode::All);
-    return 0;
+    return Code(ExitStatus::Ok);
   } catch (const CLI::CallForVersion& e) {
     io.out << e.what() << "\n";
-    return 0;
+    return Code(ExitStatus::Ok);
+  } catch (const CLI::ExtrasError& e) {
+    return usageError(e.what() + OptionSuggestion(*d));
   } catch (const CLI::ParseError& e) {
     return usageError(e.what());
   }
 
   SeparatorScope scope;
-  if (app.get_subcommands().front()->count("--decimal-separator") > 0) {
+  const CLI::Option* separator =
+      app.get_subcommands().front()->get_option_no_throw("--decimal-separator");
+  if (separator != nullptr && separator->count() > 0) {
     if (o.separator.size() != 1) {
       return usageError("--decimal-separator takes one character");
     }
@@ -281,20 +338,23 @@ int RunCommandLine(const std::vector<std::string>& args, const CliStreams& io) {
   scope.set = true;
 
   try {
-    if (show->parsed()) {
-      return RunShow(showFile, showSvg, io);
+    if (d->show->parsed()) {
+      return Code(RunShow(o.showFile, o.showSvg, io));
     }
-    if (check->parsed()) {
-      return RunBatch(Action::Check, o, {}, io);
+    if (d->check->parsed()) {
+      return Code(RunBatch(Action::Check, o, {}, io));
     }
-    if (fix->parsed()) {
-      return RunBatch(Action::Fix, o, {}, io);
+    if (d->fix->parsed()) {
+      return Code(RunBatch(Action::Fix, o, {}, io));
     }
-    if (fit->parsed()) {
-      return RunBatch(Action::Fit, o, {}, io);
+    if (d->fit->parsed()) {
+      return Code(RunBatch(Action::Fit, o, {}, io));
+    }
+    if (d->restore->parsed()) {
+      return Code(RunBatch(Action::Restore, o, {}, io));
     }
     std::vector<Assignment> assignments = TakeAssignments(o.operands);
-    return RunBatch(Action::Set, o, std::move(assignments), io);
+    return Code(RunBatch(Action::Set, o, std::move(assignments), io));
   } catch (const UsageError& e) {
     return usageError(e.what());
   }

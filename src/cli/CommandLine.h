@@ -6,21 +6,21 @@
 
 namespace dravik {
 
-// The exit status of a command line that could not be understood.
-inline constexpr int kUsageStatus = 64;
-
 // Where dravik-cli writes, and what they are.
 struct CliStreams {
   std::ostream& out;
   std::ostream& err;
   bool errIsTerminal = false;
   bool outIsTerminal = false;
+  // Standard output shows colours: a terminal that can, and NO_COLOR is not set.
+  bool outColour = false;
 };
 
-// Runs dravik-cli with the arguments after the program's name; returns the exit status:
-// 0 when every vehicle was read and nothing is out of range, 1 when all were read and
-// something is out of range, 2 when one could not be read or saved, 64 for a usage
-// error.
+// True when the NO_COLOR environment variable asks for no colour (set and not empty).
+bool NoColourAsked();
+
+// Runs dravik-cli with the arguments after the program's name; returns the exit status
+// (ExitStatus.h) as the number the process ends with.
 int RunCommandLine(const std::vector<std::string>& args, const CliStreams& io);
 
 }  // namespace dravik

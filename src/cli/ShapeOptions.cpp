@@ -13,8 +13,9 @@ void AddThresholds(CLI::App* sub, ShapeOptions& o) {
     names += (names.empty() ? "" : ", ") + std::string(name);
   }
   sub->add_option(
-      "--shape-threshold", o.thresholds,
-      "How far the box may differ from the shape before a warning, NAME=METRES (" + names + ")");
+         "--shape-threshold", o.thresholds,
+         "How far the box may differ from the shape before a warning, NAME=METRES (" + names + ")")
+      ->type_name("NAME=METRES");
 }
 
 // Metres as the command line writes them: with a point, whatever the locale.
@@ -34,12 +35,13 @@ void AddShapeCheckOptions(CLI::App* sub, ShapeOptions& o) {
 }
 
 void AddFitOptions(CLI::App* sub, ShapeOptions& o) {
-  sub->add_flag("--dry-run", o.dryRun, "Show the old and the new box; change and save nothing");
   sub->add_option("--inset-z", o.insetZ, "Metres left between the box and the shape at each end")
-      ->check(CLI::NonNegativeNumber);
+      ->type_name("METRES")
+      ->check(CLI::NonNegativeNumber.description(""));
   sub->add_option("--inset-bottom", o.insetBottom,
                   "Metres left between the box and the shape's lowest point")
-      ->check(CLI::NonNegativeNumber);
+      ->type_name("METRES")
+      ->check(CLI::NonNegativeNumber.description(""));
   AddThresholds(sub, o);
 }
 
@@ -50,7 +52,6 @@ bool MakeShapeTask(const ShapeOptions& o, ShapeTask& task, std::string& error) {
   }
   task.mode = o.noShape ? ShapeMode::Never : o.shape ? ShapeMode::Always : ShapeMode::WhenThere;
   task.fit = {o.insetZ, o.insetBottom};
-  task.dryRun = o.dryRun;
   for (const std::string& t : o.thresholds) {
     const auto eq = t.find('=');
     double metres = 0;

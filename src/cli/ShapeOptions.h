@@ -16,13 +16,12 @@ struct ShapeOptions {
   std::vector<std::string> thresholds;  // NAME=METRES
   double insetZ = 0;
   double insetBottom = 0;
-  bool dryRun = false;
 };
 
 // check: --shape, --no-shape, --shape-threshold NAME=METRES.
 void AddShapeCheckOptions(CLI::App* sub, ShapeOptions& o);
 
-// fit: --dry-run, --inset-z METRES, --inset-bottom METRES, --shape-threshold.
+// fit: --inset-z METRES, --inset-bottom METRES, --shape-threshold.
 void AddFitOptions(CLI::App* sub, ShapeOptions& o);
 
 // The task the options ask for; false with the reason for options that cannot be.

@@ -71,9 +71,6 @@ bool FitShape(FilePair& pair, const ShapeTask& task, ShapeReport& report,
     report.newBox[static_cast<std::size_t>(i)] =
         NumberToText(static_cast<Extended>(fitted[static_cast<std::size_t>(i)]));
   }
-  if (task.dryRun) {
-    return true;
-  }
   try {
     FitBoxToShape(pair, c.extent, task.fit);
   } catch (const std::exception& e) {
@@ -131,8 +128,8 @@ std::string ShapeBlockLines(const std::optional<ShapeReport>& report) {
     out += "    " + gap.text + "\n";
   }
   if (report->fitTried) {
-    out += "  fit box to shape: " + BoxText(report->oldBox) + " -> " + BoxText(report->newBox) +
-           (report->fitApplied ? "" : " (not applied)") + "\n";
+    out +=
+        "  fit box to shape: " + BoxText(report->oldBox) + " -> " + BoxText(report->newBox) + "\n";
   }
   return out;
 }

@@ -23,7 +23,6 @@ struct ShapeTask {
   ShapeThresholds thresholds;
   // For fit.
   FitOptions fit;
-  bool dryRun = false;
 };
 
 // What the command line reports of a vehicle's shape.
@@ -40,8 +39,8 @@ struct ShapeReport {
 // Compares the pair with its shape as the mode says; nullopt when it is not compared.
 std::optional<ShapeReport> CheckShape(const FilePair& pair, const ShapeTask& task);
 
-// Fit box to shape on an opened pair: reads the shape, and unless it is a dry run writes
-// the fitted box into the fields as typing would. On failure the message goes to the
+// Fit box to shape on an opened pair: reads the shape and writes the fitted box into the
+// fields as typing would (saving is the caller's). On failure the message goes to the
 // error callback and nothing changes; returns false then.
 bool FitShape(FilePair& pair, const ShapeTask& task, ShapeReport& report,
               const std::function<void(const std::string&)>& error);

@@ -9,23 +9,20 @@ namespace {
 
 using F = FieldId;
 
-std::string OneLine(const std::string& message) {
-  std::string text = TerminalLines(message);
-  std::replace(text.begin(), text.end(), '\n', ' ');
-  return text;
+// The colours of the terminal: red for values out of range and for findings, yellow on
+// red for text that is not a number (as the window marks them), bold red for failures.
+constexpr const char* kRed = "\x1b[31m";
+constexpr const char* kYellowOnRed = "\x1b[33;41m";
+constexpr const char* kBoldRed = "\x1b[1;31m";
+constexpr const char* kPlain = "\x1b[0m";
+
+std::string Painted(const std::string& text, const char* colour, const ReportStyle& style) {
+  return style.colour ? colour + text + kPlain : text;
 }
 
-// Indents every line after the first, so a message of two lines stays in its block.
-std::string Indented(const std::string& message, const std::string& indent) {
-  std::string out;
-  for (char c : TerminalLines(message)) {
-    out += c;
-    if (c == '\n') {
-      out += indent;
-    }
-  }
-  return out;
-}
+// What the report says in place of an error, which standard error shows.
+constexpr const char* kUnreadable = "unreadable";
+constexpr const char* kNotSet = "not set";
 
 struct Group {
   const char* caption;
@@ -53,16 +50,25 @@ void Pad(std::string& line, std::size_t width) {
   }
 }
 
-std::string Cell(const VehicleReport::FieldState& f) {
+std::string Cell(const VehicleReport::FieldState& f, const ReportStyle& style) {
   switch (f.mark) {
     case Mark::Normal:
       return f.text;
     case Mark::OutOfRange:
-      return f.text + " *";
+      return Painted(f.text + " *", kRed, style);
     case Mark::NotANumber:
-      return f.text + " !";
+      return Painted(f.text + " !", kYellowOnRed, style);
   }
   return f.text;
+}
+
+// Pads to a column by the text's width on the screen: colour sequences take none.
+void PadShown(std::string& line, std::size_t width, std::size_t hidden) {
+  if (line.size() < width + hidden) {
+    line.append(width + hidden - line.size(), ' ');
+  } else {
+    line += ' ';
+  }
 }
 
 std::string SavedText(const VehicleReport& r) {
@@ -114,19 +120,30 @@ VehicleReport CaptureReport(const FilePair& pair, const std::string& path) {
   return r;
 }
 
-int ExitStatus(const VehicleReport& r) {
+ExitStatus StatusOf(const VehicleReport& r) {
   if (r.usageError) {
-    return 64;
+    return ExitStatus::Usage;
   }
   if (!r.Read() || r.saveFailed) {
-    return 2;
+    return ExitStatus::Failed;
   }
-  return r.OutOfRange() ? 1 : 0;
+  return r.OutOfRange() ? ExitStatus::OutOfRange : ExitStatus::Ok;
 }
 
 nlohmann::ordered_json ReportJson(const VehicleReport& r) {
   using Json = nlohmann::ordered_json;
   Json j;
+  if (r.restoreTried) {
+    j["car"] = r.car;
+    j["shape"] = r.shape;
+    j["error"] = r.error ? Json(*r.error) : Json(nullptr);
+    Json restored = Json::array();
+    for (const RestoreStep& step : r.restored) {
+      restored.push_back({{"file", step.path}, {"from", step.backup}, {"keptAs", step.keepAs}});
+    }
+    j["restored"] = std::move(restored);
+    return j;
+  }
   j["car"] = r.car;
   j["shape"] = r.shape;
   j["error"] = r.error ? Json(*r.error) : Json(nullptr);
@@ -155,20 +172,35 @@ nlohmann::ordered_json ReportJson(const VehicleReport& r) {
   if (r.writes) {
     j["saved"] = {{"car", r.savedCar}, {"shape", r.savedShape}};
   }
+  if (r.dryRun) {
+    Json changes = Json::array();
+    for (const VehicleReport::Change& c : r.changes) {
+      changes.push_back({{"field", FieldName(c.field)}, {"old", c.before}, {"new", c.after}});
+    }
+    j["changes"] = std::move(changes);
+  }
   return j;
 }
 
-std::string ReportBlock(const VehicleReport& r) {
+std::string RestoreLines(const VehicleReport& r, const ReportStyle& style) {
+  if (r.error) {
+    return r.path + ": " + Painted("not restored", kBoldRed, style) + "\n";
+  }
+  std::string text = r.restoreText;
+  for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at)) {
+    text.replace(at, 2, "\n" + r.path + ": ");
+  }
+  return r.path + ": " + text + "\n";
+}
+
+std::string ReportBlock(const VehicleReport& r, const ReportStyle& style) {
+  if (r.restoreTried) {
+    return RestoreLines(r, style);
+  }
   std::string out = r.path + "\n";
   if (r.error) {
-    out += "  error: " + Indented(*r.error, "         ") + "\n";
-    if (r.cause) {
-      out += "  cause: " + *r.cause + "\n";
-    }
+    out += "  " + Painted(kUnreadable, kBoldRed, style) + "\n";
     return out;
-  }
-  if (r.usageError) {
-    out += "  error: " + *r.usageError + "\n";
   }
   out += "  shape: " + r.shape + "\n";
   std::string head = "  ";
@@ -186,10 +218,13 @@ std::string ReportBlock(const VehicleReport& r) {
     if (!r.fields[x].enabled) {
       line += "(none in the file)";
     } else {
+      std::size_t hidden = 0;  // bytes of colour sequences on the line
       for (int a = 0; a < 3; ++a) {
-        line += Cell(r.fields[x + a]);
+        const std::string cell = Cell(r.fields[x + a], style);
+        hidden += cell.size() - Cell(r.fields[x + a], {}).size();
+        line += cell;
         if (a < 2) {
-          Pad(line, kCaptionWidth + (a + 1) * kValueWidth);
+          PadShown(line, kCaptionWidth + (a + 1) * kValueWidth, hidden);
         }
       }
     }
@@ -200,7 +235,7 @@ std::string ReportBlock(const VehicleReport& r) {
   if (!r.findings.empty() || !shapeFindings.empty()) {
     out += "  findings (* out of range, ! not a number):\n";
     for (const Finding& f : r.findings) {
-      out += "    " + f.text + "\n";
+      out += "    " + Painted(f.text, kRed, style) + "\n";
     }
     for (const std::string& text : shapeFindings) {
       out += "    " + text + "\n";
@@ -209,23 +244,41 @@ std::string ReportBlock(const VehicleReport& r) {
   if (r.fixTried) {
     out += std::string("  fixed: ") + (r.fixed ? "yes" : "no") + "\n";
   }
+  if (r.dryRun) {
+    if (!r.changes.empty()) {
+      out += "  would change:\n";
+      for (const VehicleReport::Change& c : r.changes) {
+        std::string line = std::string("    ") + FieldName(c.field);
+        Pad(line, kCaptionWidth);
+        out += line + c.before + " -> " + c.after + "\n";
+      }
+    }
+    out += std::string("  dry run: ") +
+           (r.changes.empty() ? "nothing would change" : "nothing written") + "\n";
+    return out;
+  }
   if (r.writes) {
     std::string saved = SavedText(r);
-    if (saved.empty()) {
-      saved = r.saveFailed ? "not saved" : "nothing to save";
+    if (saved.empty() && r.usageError) {
+      saved = Painted(kNotSet, kBoldRed, style);
+    } else if (saved.empty()) {
+      saved = r.saveFailed ? Painted("not saved", kBoldRed, style) : "nothing to save";
     }
     out += "  " + saved + "\n";
   }
   return out;
 }
 
-std::string ReportLine(const VehicleReport& r, bool all) {
+std::string ReportLine(const VehicleReport& r, const ReportStyle& style) {
+  if (r.restoreTried) {
+    return RestoreLines(r, style);
+  }
   std::vector<std::string> parts;
   if (r.error) {
-    parts.push_back("error: " + OneLine(*r.error) + (r.cause ? " (" + *r.cause + ")" : ""));
+    parts.push_back(Painted(kUnreadable, kBoldRed, style));
   } else {
     if (r.usageError) {
-      parts.push_back("error: " + *r.usageError);
+      parts.push_back(Painted(kNotSet, kBoldRed, style));
     }
     if (r.fixed) {
       parts.push_back("fixed");
@@ -233,18 +286,27 @@ std::string ReportLine(const VehicleReport& r, bool all) {
     if (const std::string saved = SavedText(r); !saved.empty()) {
       parts.push_back(saved);
     }
-    if (r.saveFailed) {
-      parts.push_back("not saved");
+    if (!r.changes.empty()) {
+      std::string changes = "would change ";
+      for (std::size_t i = 0; i < r.changes.size(); ++i) {
+        const VehicleReport::Change& c = r.changes[i];
+        changes += (i > 0 ? ", " : "") + std::string(FieldName(c.field)) + " " + c.before + " -> " +
+                   c.after;
+      }
+      parts.push_back(changes);
+    }
+    if (r.saveFailed && !r.usageError) {
+      parts.push_back(Painted("not saved", kBoldRed, style));
     }
     for (const Finding& f : r.findings) {
-      parts.push_back(f.text);
+      parts.push_back(Painted(f.text, kRed, style));
     }
     for (const std::string& text : ShapeFindingTexts(r.shapeCheck)) {
       parts.push_back(text);
     }
   }
   if (parts.empty()) {
-    if (!all) {
+    if (!style.all) {
       return {};
     }
     parts.push_back("ok");

@@ -7,10 +7,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "cli/ExitStatus.h"
 #include "cli/ShapeReport.h"
 #include "vehicle/FieldModel.h"
 #include "vehicle/FilePair.h"
 #include "vehicle/Findings.h"
+#include "vehicle/Restore.h"
 
 namespace dravik {
 
@@ -56,6 +58,20 @@ struct VehicleReport {
   // A centre-of-gravity field was named but the file has no such record.
   std::optional<std::string> usageError;
 
+  // A dry run of fix or set: nothing was saved; the fields that would change.
+  struct Change {
+    FieldId field;
+    std::string before;
+    std::string after;
+  };
+  bool dryRun = false;
+  std::vector<Change> changes;
+
+  // Set by restore: the files put back, and what was or would have been done in words.
+  bool restoreTried = false;
+  std::vector<RestoreStep> restored;
+  std::string restoreText;
+
   // Questions and errors for standard error, one line each.
   std::string messages;
 
@@ -64,13 +80,17 @@ struct VehicleReport {
   bool OutOfRange() const {
     return AnyMark(findings) || (shapeCheck && !shapeCheck->comparison.findings.empty());
   }
+  // Worth a line under -q: a finding, or an error of any kind.
+  bool Noteworthy() const { return OutOfRange() || !Read() || saveFailed || usageError; }
+  // Restore found nothing to put back.
+  bool NothingRestored() const { return restoreTried && restored.empty(); }
 };
 
 // Copies the pair's names, fields, marks, lines and flags.
 VehicleReport CaptureReport(const FilePair& pair, const std::string& path);
 
-// The exit status this vehicle alone asks for: 0, 1, 2 or 64.
-int ExitStatus(const VehicleReport& report);
+// The exit status this vehicle alone asks for.
+ExitStatus StatusOf(const VehicleReport& report);
 
 // "normal", "out of range", "not a number".
 const char* MarkName(Mark mark);
@@ -78,12 +98,21 @@ const char* MarkName(Mark mark);
 // The object of --json, in a fixed key order.
 nlohmann::ordered_json ReportJson(const VehicleReport& report);
 
+// How the readable reports are written.
+struct ReportStyle {
+  // Colours for marks, findings and failures (a terminal that shows them).
+  bool colour = false;
+  // A line for every vehicle of a folder, not only for those with something to say.
+  bool all = false;
+};
+
 // The readable block of one vehicle: names, the values in their groups with their marks,
-// the findings, and what was fixed and saved.
-std::string ReportBlock(const VehicleReport& report);
+// the findings, and what was fixed and saved. Errors go to standard error; the block
+// says only that the vehicle was unreadable or not set.
+std::string ReportBlock(const VehicleReport& report, const ReportStyle& style = {});
 
 // The readable line of one vehicle in a folder run; empty when there is nothing to say
-// and `all` is false.
-std::string ReportLine(const VehicleReport& report, bool all);
+// and `style.all` is false.
+std::string ReportLine(const VehicleReport& report, const ReportStyle& style = {});
 
 }  // namespace dravik

@@ -10,7 +10,10 @@ int main(int argc, char** argv) {
   dravik::UseUtf8Console();
   dravik::KeepFreedMemoryForReuse();
   const std::vector<std::string> args = dravik::ProgramArguments(argc, argv);
+  const bool outIsTerminal = dravik::IsTerminal(dravik::kStandardOutput);
+  const bool outColour = outIsTerminal && !dravik::NoColourAsked() &&
+                         dravik::EnableTerminalColours(dravik::kStandardOutput);
   const dravik::CliStreams io{std::cout, std::cerr, dravik::IsTerminal(dravik::kStandardError),
-                              dravik::IsTerminal(dravik::kStandardOutput)};
+                              outIsTerminal, outColour};
   return dravik::RunCommandLine(args, io);
 }

@@ -1,5 +1,8 @@
 #include "platform/Console.h"
 
+#include <cstdlib>
+#include <string_view>
+
 // Windows: ConsoleWin32.cpp.
 #if !defined(_WIN32)
 
@@ -32,6 +35,11 @@ void KeepFreedMemoryForReuse() {
 
 bool IsTerminal(int stream) {
   return ::isatty(stream) == 1;
+}
+
+bool EnableTerminalColours(int stream) {
+  const char* term = std::getenv("TERM");
+  return IsTerminal(stream) && !(term != nullptr && std::string_view(term) == "dumb");
 }
 
 }  // namespace dravik

@@ -28,4 +28,9 @@ inline constexpr int kStandardError = 2;
 // or a pipe.
 bool IsTerminal(int stream);
 
+// Makes a terminal on the standard stream show ANSI colour sequences (Windows: turns on
+// the console's escape processing); false when the stream is no terminal or cannot show
+// them ("TERM=dumb").
+bool EnableTerminalColours(int stream);
+
 }  // namespace dravik

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/Ascii.h"
+#include "platform/CodePage.h"
 
 // The path rules and the fault hook are the same everywhere; the calls on the file
 // system are below for POSIX and in FilesWin32.cpp for Windows.
@@ -70,6 +71,17 @@ std::optional<std::string> FindFileIgnoringCase(const std::string& folder,
     }
   }
   return std::nullopt;
+}
+
+std::optional<std::string> FindFileByAnsiName(const std::string& folder, const std::string& name) {
+  const std::string utf8 = AnsiToUtf8(name);
+  if (auto found = FindFileIgnoringCase(folder, utf8)) {
+    return found;
+  }
+  if (utf8 == name) {
+    return std::nullopt;  // plain ASCII: the same name again
+  }
+  return FindFileIgnoringCase(folder, name);
 }
 
 }  // namespace dravik
@@ -171,17 +183,33 @@ void SyncFolder(const std::string& path) {
   }
 }
 
-// Copies `from` to a new file `to`; fails when `to` exists.
+// Gives the file open on `fd`, a new inode, the owner and group of the old one where
+// the system lets us (a user may give a file only to a group of their own), and then its
+// mode, as a change of owner clears the set-user and set-group bits.
+void KeepOwnerAndMode(int fd, const struct stat& old) {
+  if (::fchown(fd, old.st_uid, old.st_gid) != 0) {
+    static_cast<void>(::fchown(fd, static_cast<uid_t>(-1), old.st_gid));
+  }
+  ::fchmod(fd, old.st_mode & 07777);
+}
+
+// Copies `from` to a new file `to`, with its owner, group and mode; fails when `to`
+// exists.
 bool CopyNoReplace(const std::string& from, const std::string& to) {
   Fd in(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
   if (in.Get() < 0) {
     return false;
   }
   struct stat st {};
-  const mode_t mode = ::fstat(in.Get(), &st) == 0 ? (st.st_mode & 07777) : 0644;
-  Fd out(::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
+  const bool known = ::fstat(in.Get(), &st) == 0;
+  Fd out(::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
   if (out.Get() < 0) {
     return false;
+  }
+  if (known) {
+    KeepOwnerAndMode(out.Get(), st);
+  } else {
+    ::fchmod(out.Get(), 0644);
   }
   std::vector<char> buf(1 << 16);
   for (;;) {
@@ -374,12 +402,9 @@ void WriteWholeFile(const std::string& path, std::string_view bytes) {
 bool ReplaceFileSafely(const std::string& path, std::string_view bytes,
                        const std::string& backupPath) {
   struct stat st {};
-  mode_t mode = 0644;
-  if (::stat(path.c_str(), &st) == 0) {
-    if (!S_ISREG(st.st_mode)) {
-      throw FileError("Cannot create file " + path + " (it is not a file)");
-    }
-    mode = st.st_mode & 07777;
+  const bool existed = ::stat(path.c_str(), &st) == 0;
+  if (existed && !S_ISREG(st.st_mode)) {
+    throw FileError("Cannot create file " + path + " (it is not a file)");
   }
 
   std::string temp = TempName(path);
@@ -408,7 +433,12 @@ bool ReplaceFileSafely(const std::string& path, std::string_view bytes,
   if (Faulted(FileStep::Write, temp) || !WriteAll(fd.Get(), bytes)) {
     fail("Cannot write file " + path);
   }
-  ::fchmod(fd.Get(), mode);
+  // The new file is a new inode: it takes over what the old one had.
+  if (existed) {
+    KeepOwnerAndMode(fd.Get(), st);
+  } else {
+    ::fchmod(fd.Get(), 0644);
+  }
   if (Faulted(FileStep::Sync, temp) || ::fsync(fd.Get()) != 0 || !fd.Close()) {
     fail("Cannot write file " + path);
   }

@@ -90,6 +90,13 @@ bool ListFolder(const std::string& folder, std::vector<FolderEntry>& entries, st
 // name when it exists, else the first such name in byte order; nullopt when none.
 std::optional<std::string> FindFileIgnoringCase(const std::string& folder, const std::string& name);
 
+// A regular file in the folder whose name an 8-bit text gives in the ANSI code page: the
+// name converted from the code page to UTF-8 first (as the folders of a Linux unzip and
+// of Windows hold it), then the bytes as they stand (a name the text already has in
+// UTF-8, or a folder that holds raw 8-bit names); each as FindFileIgnoringCase finds
+// it. Returns the name found on disk; nullopt when neither is there.
+std::optional<std::string> FindFileByAnsiName(const std::string& folder, const std::string& name);
+
 // Moves a file to a new name. Fails, replacing nothing, when the new name exists.
 bool MoveFileNoReplace(const std::string& from, const std::string& to);
 
@@ -120,6 +127,8 @@ bool FileStepFaulted(FileStep step, const std::string& path);
 //      as it stands is kept under that name (a hard link, or a copy where links fail);
 //      an existing backup name is left alone;
 //   3. the temporary file is renamed over `path`.
+// The new file keeps the old one's mode and, where the system allows, its owner and group
+// (on Windows its read-only and other attributes).
 // Throws FileError naming the file on any failure; the temporary file is removed then.
 // Returns true when a backup was made.
 bool ReplaceFileSafely(const std::string& path, std::string_view bytes,

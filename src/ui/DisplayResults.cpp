@@ -53,6 +53,12 @@ void TIMReport::SetText(const QString& text) {
   richEdit_->setPlainText(WithLineFeeds(text));
 }
 
+void TIMReport::WrapLines() {
+  richEdit_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  richEdit_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  richEdit_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+}
+
 QString TIMReport::Text() const {
   return richEdit_->toPlainText();
 }

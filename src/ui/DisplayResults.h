@@ -17,6 +17,9 @@ class TIMReport : public QDialog {
 
   // Shows the text as plain text, split into lines at CR LF, CR and LF.
   void SetText(const QString& text);
+  // Breaks lines longer than the window is wide at blanks, for prose such as the help;
+  // the files' lines are shown unbroken.
+  void WrapLines();
   QString Text() const;
 
  protected:

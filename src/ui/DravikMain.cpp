@@ -11,6 +11,7 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -20,6 +21,8 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
+#include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -34,8 +37,11 @@
 #include "ui/QtText.h"
 #include "ui/DisplayResults.h"
 #include "ui/FloatEdit.h"
+#include "ui/QtPrompts.h"
 #include "ui/WarnSizeZ.h"
 #include "vehicle/Errors.h"
+#include "vehicle/Findings.h"
+#include "vehicle/Restore.h"
 
 namespace dravik {
 
@@ -90,6 +96,16 @@ QLabel* MakeLabel(QWidget* parent, const char* name, QRect geometry, const char*
   return label;
 }
 
+// What a save wrote: "Saved Loco.eng; the old version is Loco.eng.bak" (without its
+// second half when no backup is there).
+QString SavedLine(const std::string& file, const std::string& backup) {
+  QString line = QStringLiteral("Saved ") + FromPath(NamePart(file));
+  if (!backup.empty() && FileExists(backup)) {
+    line += QStringLiteral("; the old version is ") + FromPath(NamePart(backup));
+  }
+  return line;
+}
+
 void SetEnabled(QObject* control, bool enabled) {
   if (auto* widget = qobject_cast<QWidget*>(control)) {
     widget->setEnabled(enabled);
@@ -132,6 +148,7 @@ TMainForm::TMainForm(Prompts& prompts, QWidget* parent)
   BuildRightColumn(client);
   BuildPicture(strip);
   BuildMenu();
+  BuildStatusBar();
   BindCommands();
   SetTabOrder();
   // A single border that cannot be dragged: the window keeps the size of its client
@@ -190,8 +207,10 @@ TFloatEdit* TMainForm::MakeField(FieldId id, QWidget* parent, int left, int top)
   auto* field = new TFloatEdit(model, parent);
   field->setGeometry(left, top, kFieldWidth, kFieldHeight);
   connect(field, &TFloatEdit::handlerFailed, this, &TMainForm::ShowErrorLater);
-  // The picture redraws as values are typed (and written by the program).
-  connect(field, &QLineEdit::textChanged, this, [this] {
+  connect(field, &TFloatEdit::modelShown, this, &TMainForm::ScheduleStatus);
+  field->installEventFilter(this);  // for Ctrl+Z
+  // The picture redraws as values are typed (and written by the program), marks and all.
+  connect(field, &TFloatEdit::modelShown, this, [this] {
     if (carView_ != nullptr) {
       carView_->update();
     }
@@ -402,6 +421,7 @@ void TMainForm::BuildMenu() {
     const char* caption;
     const char* hint;
     void (TMainForm::*handler)();
+    QKeySequence keys = {};
   };
   auto addMenu = [&](const char* name, const char* caption, std::initializer_list<Item> items) {
     QMenu* menu = bar->addMenu(QString::fromLatin1(caption));
@@ -413,18 +433,31 @@ void TMainForm::BuildMenu() {
       }
       QAction* action = menu->addAction(QString::fromLatin1(item.caption));
       action->setObjectName(QString::fromLatin1(item.name));
-      // The long hints are meant for a status line; the window has none.
+      // The long hints are meant for a status line; the window's status bar shows the
+      // findings instead.
       action->setStatusTip(QString::fromLatin1(item.hint));
+      // The standard keys, beside the access letters.
+      action->setShortcut(item.keys);
       connect(action, &QAction::triggered, this, item.handler);
     }
   };
   addMenu("FileMenu", "&File",
-          {{"FileOpenItem", "&Open...", "Open an existing file", &TMainForm::FileOpen},
-           {"FileSaveItem", "&Save", "Save current file", &TMainForm::FileSave},
+          {{"FileOpenItem", "&Open...", "Open an existing file", &TMainForm::FileOpen,
+            QKeySequence(Qt::CTRL | Qt::Key_O)},
+           {"FileSaveItem", "&Save", "Save current file", &TMainForm::FileSave,
+            QKeySequence(Qt::CTRL | Qt::Key_S)},
+           {"FileRestoreItem", "&Restore backup...", "Put back the newest backup of the open files",
+            &TMainForm::RestoreBackup},
            {"N1", "", "", nullptr},
            {"FileExitItem", "E&xit", "Exit this application", &TMainForm::FileExit}});
+  // A restore needs an open pair.
+  QMenu* file = bar->findChild<QMenu*>(QStringLiteral("FileMenu"));
+  connect(file, &QMenu::aboutToShow, this, [this, file] {
+    file->findChild<QAction*>(QStringLiteral("FileRestoreItem"))->setEnabled(pair_.Loaded);
+  });
   addMenu("EditMenu", "&Edit",
-          {{"EditUndoItem", "&Undo", "Undo ALL the changes", &TMainForm::EditUndo},
+          {{"EditUndoItem", "&Undo", "Undo ALL the changes", &TMainForm::EditUndo,
+            QKeySequence(Qt::CTRL | Qt::Key_Z)},
            {"N2", "", "", nullptr},
            {"EditDisplayfilesItem", "&Display files", "Display files|", &TMainForm::DisplayFiles},
            {"EditFitBoxItem", "&Fit box to shape", "Set the bounding box to the shape's extent",
@@ -432,9 +465,77 @@ void TMainForm::BuildMenu() {
   findChild<QAction*>(QStringLiteral("EditFitBoxItem"))->setEnabled(false);
   addMenu("HelpMenu", "&Help",
           {{"HelpContentsItem", "&Contents", "Display the help contents screen",
-            &TMainForm::HelpContents},
+            &TMainForm::HelpContents, QKeySequence(Qt::Key_F1)},
            {"N3", "", "", nullptr},
            {"HelpAboutItem", "&About...", "Show program information", &TMainForm::HelpAbout}});
+}
+
+void TMainForm::BuildStatusBar() {
+  QStatusBar* bar = statusBar();
+  bar->setObjectName(QStringLiteral("StatusBar"));
+  bar->setSizeGripEnabled(false);  // the window cannot be resized
+  statusText_ = new QLabel(bar);
+  statusText_->setObjectName(QStringLiteral("StatusText"));
+  statusText_->setTextFormat(Qt::PlainText);
+  statusText_->setContentsMargins(4, 1, 4, 1);
+  // The text is broken into lines by ShowStatus; a long line never widens the window.
+  statusText_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  bar->addWidget(statusText_, 1);
+  // The menus' long hints would replace the findings while a menu is open.
+  connect(bar, &QStatusBar::messageChanged, bar, [bar](const QString& message) {
+    if (!message.isEmpty()) {
+      bar->clearMessage();
+    }
+  });
+  statusTimer_ = new QTimer(this);
+  statusTimer_->setSingleShot(true);
+  statusTimer_->setInterval(0);
+  connect(statusTimer_, &QTimer::timeout, this, &TMainForm::ShowStatus);
+}
+
+void TMainForm::ScheduleStatus() {
+  if (!statusTimer_->isActive()) {
+    statusTimer_->start();
+  }
+}
+
+void TMainForm::ShowStatus() {
+  statusTimer_->stop();
+  std::array<QString, kFieldCount> tips;
+  QStringList lines;
+  if (!savedNote_.isEmpty()) {
+    lines << savedNote_.split(QLatin1Char('\n'));
+  }
+  for (const Finding& finding : ListFindings(pair_)) {
+    const QString text = ToQString(finding.text);
+    // A note of what the save did is no mark of the field.
+    if (!finding.note) {
+      QString& tip = tips[static_cast<int>(finding.field)];
+      tip += tip.isEmpty() ? text : QLatin1Char('\n') + text;
+    }
+    lines << text;
+  }
+  // An unmarked field shows the hint of its group, if any.
+  for (int i = 0; i < kFieldCount; ++i) {
+    if (fields_[i]->toolTip() != tips[i]) {
+      fields_[i]->setToolTip(tips[i]);
+    }
+  }
+  // One line each, a long one broken with its further lines indented. The label's
+  // margins and the status bar's frame take a few pixels of the width.
+  const QString indent = QStringLiteral("  ");
+  const int width =
+      centralWidget()->width() - 16 - QFontMetrics(statusText_->font()).horizontalAdvance(indent);
+  QStringList shown;
+  for (const QString& line : lines) {
+    shown << QtPrompts::WrapText(line, statusText_->font(), width)
+                 .split(QLatin1Char('\n'))
+                 .join(QLatin1Char('\n') + indent);
+  }
+  const QString text = shown.join(QLatin1Char('\n'));
+  if (statusText_->text() != text) {
+    statusText_->setText(text);
+  }
 }
 
 void TMainForm::BindCommands() {
@@ -447,6 +548,13 @@ void TMainForm::BindCommands() {
   }
   pair_.Commands.OnChanged = [this](Command command, bool enabled) {
     SetEnabled(commands_[static_cast<int>(command)], enabled);
+    // What the last save wrote no longer holds once something changed (Save becomes
+    // enabled) or a pair is read again (the display commands are disabled first).
+    if ((command == Command::OKButton && enabled) ||
+        (command == Command::SpeedButtonDisplay && !enabled)) {
+      savedNote_.clear();
+      ScheduleStatus();
+    }
   };
 }
 
@@ -468,10 +576,14 @@ void TMainForm::Run(const std::function<void()>& handler) {
   try {
     handler();
   } catch (const std::exception& e) {
+    carView_->Refresh();
+    ShowStatus();
     pair_.GetPrompts().ShowErrorWithCause(ErrorBoxText(e.what()), CauseOf(e));
+    return;
   }
   // A command may have opened another pair or written the files: the picture follows.
   carView_->Refresh();
+  ShowStatus();
 }
 
 void TMainForm::ShowError(const std::string& message) {
@@ -486,7 +598,8 @@ void TMainForm::ShowErrorLater(const QString& message) {
 }
 
 void TMainForm::OpenStartFile(const std::string& path) {
-  if (!FileExists(path)) {
+  // A file that is not there, or a folder, gets the error box as Open gives it.
+  if (path.empty()) {
     return;
   }
   try {
@@ -501,6 +614,7 @@ void TMainForm::OpenStartFile(const std::string& path) {
         Qt::QueuedConnection);
   }
   carView_->Refresh();
+  ShowStatus();
 }
 
 void TMainForm::OpenDroppedFile(const std::string& path) {
@@ -547,7 +661,33 @@ void TMainForm::FileOpen() {
 }
 
 void TMainForm::FileSave() {
-  Run([this] { pair_.FileSave(); });
+  Run([this] {
+    const bool car = pair_.CarChanged;
+    const bool box = pair_.BoxChanged;
+    // A side's flag is cleared only once its file is written: a save that fails half
+    // way says what it did write.
+    const auto note = [&] {
+      QStringList lines;
+      if (car && !pair_.CarChanged) {
+        lines << SavedLine(pair_.CarFileName, pair_.CarBackupName);
+      }
+      if (box && !pair_.BoxChanged) {
+        lines << SavedLine(pair_.ShapeFileName, pair_.ShapeBackupName);
+      }
+      savedNote_ = lines.join(QLatin1Char('\n'));
+    };
+    try {
+      pair_.FileSave();
+    } catch (...) {
+      note();
+      throw;
+    }
+    note();
+  });
+}
+
+void TMainForm::RestoreBackup() {
+  Run([this] { RestoreBackupClick(pair_); });
 }
 
 void TMainForm::EditUndo() {
@@ -603,6 +743,16 @@ void TMainForm::HelpContents() {
   Run([&] {
     TIMReport viewer(this);
     viewer.setWindowTitle(QStringLiteral("Dravik Help"));
+    // Prose, unlike the files' lines: broken at the window's width, so no line is cut
+    // off at any resolution or scale.
+    viewer.WrapLines();
+    // No wider than the screen, where a large scale leaves it few pixels.
+    if (const QScreen* screen = this->screen()) {
+      const int room = screen->availableGeometry().width() - 16;
+      if (room > 0 && viewer.width() > room) {
+        viewer.resize(room, viewer.height());
+      }
+    }
     viewer.SetText(QString::fromUtf8(QByteArray::fromStdString(ReadWholeFile(path))));
     viewer.exec();
   });
@@ -672,6 +822,13 @@ void TMainForm::dropEvent(QDropEvent* event) {
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+  // Ctrl+Z in a field is Undo all while that is enabled, not the field's own undo of its
+  // last keystrokes: left unaccepted, the key goes on to the menu item's shortcut.
+  if (event->type() == QEvent::ShortcutOverride && qobject_cast<TFloatEdit*>(watched) != nullptr &&
+      static_cast<QKeyEvent*>(event)->keyCombination() == QKeyCombination(Qt::CTRL, Qt::Key_Z) &&
+      pair_.Commands.Enabled(Command::EditUndoItem)) {
+    return true;
+  }
   if (watched == programIcon_ && event->type() == QEvent::MouseButtonRelease &&
       static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
     HelpAbout();

@@ -15,6 +15,7 @@
 
 class QLabel;
 class QPushButton;
+class QTimer;
 
 namespace dravik {
 
@@ -56,6 +57,7 @@ class TMainForm : public QMainWindow {
   // --- the commands ---
   void FileOpen();
   void FileSave();
+  void RestoreBackup();
   void EditUndo();
   void CancelButtonClick();
   void FileExit();
@@ -82,6 +84,7 @@ class TMainForm : public QMainWindow {
   void BuildRightColumn(QWidget* client);
   void BuildPicture(QWidget* strip);
   void BuildMenu();
+  void BuildStatusBar();
   void BindCommands();
   void SetTabOrder();
   TFloatEdit* MakeField(FieldId id, QWidget* parent, int left, int top);
@@ -95,6 +98,11 @@ class TMainForm : public QMainWindow {
   QString ShowOpenDialog();
   // The text help: in the program's folder, else where it is installed.
   std::string HelpTextPath() const;
+  // The findings of the pair in the status bar and as the marked fields' tool tips, with
+  // what the last save wrote until the next change: at once, or once the current event
+  // has been handled (coalescing the many updates of one edit).
+  void ShowStatus();
+  void ScheduleStatus();
 
   FilePair pair_;
   std::array<TFloatEdit*, kFieldCount> fields_{};
@@ -105,6 +113,10 @@ class TMainForm : public QMainWindow {
   QLabel* shapeStatus_ = nullptr;
   // The allowances last used, offered again.
   FitOptions fitOptions_;
+  QLabel* statusText_ = nullptr;
+  QTimer* statusTimer_ = nullptr;
+  // "Saved Loco.eng; the old version is Loco.eng.bak", one line per file written.
+  QString savedNote_;
 };
 
 // The three entries of the open dialog's filter list, the first preselected.

@@ -246,6 +246,7 @@ void TFloatEdit::ShowModel() {
     setEnabled(model_->Enabled());
   } while (showAgain_);
   showing_ = false;
+  emit modelShown();
 }
 
 void TFloatEdit::UserEdited(const QString& text) {

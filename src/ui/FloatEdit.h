@@ -57,6 +57,8 @@ class TFloatEdit : public QLineEdit {
  signals:
   // A handler run by this field (change, enter, exit) raised an error.
   void handlerFailed(const QString& message);
+  // The field has shown a change of its model's text, colours or flags.
+  void modelShown();
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;

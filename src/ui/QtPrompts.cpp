@@ -16,6 +16,29 @@
 namespace dravik {
 namespace {
 
+// A message box centred on its screen, as every box of the program is. A box that
+// belongs to a window is otherwise placed over it, and at start-up, before the window
+// has been placed, that is the screen's top-left corner.
+class CentredBox : public QMessageBox {
+ public:
+  using QMessageBox::QMessageBox;
+
+ protected:
+  void showEvent(QShowEvent* event) override {
+    QMessageBox::showEvent(event);  // gives the box its final size
+    const QScreen* screen = parentWidget() != nullptr ? parentWidget()->screen() : nullptr;
+    if (screen == nullptr) {
+      screen = QGuiApplication::primaryScreen();
+    }
+    if (screen != nullptr) {
+      // The window's frame counts: move() places the frame.
+      QRect frame = frameGeometry();
+      frame.moveCenter(screen->availableGeometry().center());
+      move(frame.topLeft());
+    }
+  }
+};
+
 int HalfScreenWidth() {
   const QScreen* screen = QGuiApplication::primaryScreen();
   return screen != nullptr ? screen->availableGeometry().width() / 2 : 400;
@@ -47,7 +70,7 @@ QString QtPrompts::WrapText(const QString& message, const QFont& font, int width
 }
 
 bool QtPrompts::Ask(const std::string& message) {
-  QMessageBox box;
+  CentredBox box;
   box.setWindowTitle(QStringLiteral("Confirm"));
   box.setIcon(QMessageBox::Question);
   box.setTextFormat(Qt::PlainText);
@@ -67,7 +90,7 @@ bool QtPrompts::Ask(const std::string& message) {
 }
 
 void QtPrompts::ShowError(const std::string& message) {
-  QMessageBox box(parent_);
+  CentredBox box(parent_);
   box.setWindowTitle(QString::fromLatin1(kApplicationTitle));
   box.setIcon(QMessageBox::Critical);
   box.setTextFormat(Qt::PlainText);

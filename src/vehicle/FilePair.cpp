@@ -40,6 +40,10 @@ std::string LengthWarningText() {
 const char* const kFileRule =
     "\r\n****----****----****----****----****----****----****----****\r\n";
 
+std::string BackupSuffixOf(std::int32_t counter) {
+  return counter == 0 ? ".bak" : NumberedSuffix(counter);
+}
+
 bool IsVehicleFileName(std::string_view name) {
   return EndsWithIgnoringAsciiCase(name, ".eng") || EndsWithIgnoringAsciiCase(name, ".wag");
 }

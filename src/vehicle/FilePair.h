@@ -197,6 +197,11 @@ inline constexpr const char* kLengthWarningLines[] = {
 // The length warning's lines joined into one paragraph.
 std::string LengthWarningText();
 
+// The suffix of the backup with this number: ".bak" for 0, ".1.bak", ".2.bak", ... after.
+// One suffix serves both files of a save, so numbers a save used for one file are passed
+// over for the other.
+std::string BackupSuffixOf(std::int32_t counter);
+
 // The question that guards every loss of changes.
 inline constexpr const char* kDiscardQuestion =
     "The data has changed!\r\nPress Yes to discard all changes.";

@@ -26,11 +26,8 @@ constexpr std::int64_t kMagnitudeLimit = 6000;
 // An exponent this large already passes the limit above; more digits add nothing.
 constexpr std::int64_t kExponentCap = 1000000000;
 
-}  // namespace
-
-Extended TextToNumber(std::string_view text) {
-  // The separator is looked up at every call: the user may change it while we run.
-  const char separator = DecimalSeparator();
+// The grammar of TextToNumber with the given separator.
+Extended ParseNumber(std::string_view text, char separator) {
   std::size_t i = 0;
   const std::size_t n = text.size();
   while (i < n && text[i] == ' ') {
@@ -130,15 +127,50 @@ Extended TextToNumber(std::string_view text) {
   const bool complete = result.ec == std::errc() && result.ptr == normal.data() + normal.size();
 #endif
   if (outOfRange) {
-    // Too small to hold is zero; too large is a failure.
+    // Too large is a failure. Below the smallest normal number from_chars gives up, as
+    // the result is inexact; strtold rounds it correctly to a subnormal, or to 0 when it
+    // is too small even for those. `normal` has no decimal point for the C locale to
+    // read.
     if (magnitude > 0) {
       Refuse(text);
     }
-    value = 0;
+    value = std::strtold(normal.c_str(), nullptr);
   } else if (!complete) {
     Refuse(text);
   }
   return negative ? -value : value;
+}
+
+}  // namespace
+
+Extended TextToNumber(std::string_view text) {
+  // The separator is looked up at every call: the user may change it while we run.
+  return ParseNumber(text, DecimalSeparator());
+}
+
+Extended FileTextToNumber(std::string_view text) {
+  return ParseNumber(text, kFileSeparator);
+}
+
+std::string FieldTextToFileText(std::string_view text) {
+  std::string result(text);
+  const char separator = DecimalSeparator();
+  // The separator stands after the blanks, the sign and the digits, as TextToNumber
+  // reads it; no other character is touched.
+  std::size_t i = 0;
+  while (i < result.size() && result[i] == ' ') {
+    ++i;
+  }
+  if (i < result.size() && (result[i] == '+' || result[i] == '-')) {
+    ++i;
+  }
+  while (i < result.size() && IsDigit(result[i])) {
+    ++i;
+  }
+  if (i < result.size() && result[i] == separator) {
+    result[i] = kFileSeparator;
+  }
+  return result;
 }
 
 std::string NumberToText(Extended value) {

@@ -21,6 +21,17 @@ using Extended = long double;
 // large for Extended.
 Extended TextToNumber(std::string_view text);
 
+// The decimal separator of the numbers in MSTS files, whatever the user's locale: the
+// simulator and Open Rails read nothing else.
+inline constexpr char kFileSeparator = '.';
+
+// A number of a file: TextToNumber's grammar with kFileSeparator.
+Extended FileTextToNumber(std::string_view text);
+
+// A field's text as it goes into a file: the user's decimal separator, where it stands
+// as one, becomes kFileSeparator; every other character stays as it is.
+std::string FieldTextToFileText(std::string_view text);
+
 // Number to text: "0" for zero; else 15 significant digits without trailing zeros, in
 // fixed notation for magnitudes from 0.0001 up to 10^15 and in scientific notation
 // ("5E-5", "1.5E20") otherwise, with the user's decimal separator.

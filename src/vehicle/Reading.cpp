@@ -109,9 +109,12 @@ void FilePair::ReadValues() {
     ShapeFileName = NamePart(named);
     ShapeFileName += 'd';
     PrepareFileName(ShapeFileName);
-    if (!FileExists(ShapeFileName)) {
-      // Names written in the files often differ in case from the names on disk.
-      const auto real = FindFileIgnoringCase(WorkFolder, NamePart(ShapeFileName));
+    {
+      // Names written in the files often differ in case from the names on disk; an 8-bit
+      // file names the shape in its code page, the disk mostly in UTF-8.
+      const std::string name = NamePart(ShapeFileName);
+      const auto real = CarLines.Unicode() ? FindFileIgnoringCase(WorkFolder, name)
+                                           : FindFileByAnsiName(WorkFolder, name);
       if (!real) {
         cause = Named(ShapeFileName) + ": no such file (WagonShape names " + named + ")";
         Fail("Shapefile file not found.");
@@ -151,7 +154,7 @@ void FilePair::ReadValues() {
           const std::string_view value = after[record.skip + k];
           Extended number = 0;
           try {
-            number = TextToNumber(value);
+            number = FileTextToNumber(value);
           } catch (const ConversionError&) {
             cause = where() + "'s value \"" + std::string(value) + "\" is not a number";
             throw;

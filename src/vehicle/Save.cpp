@@ -11,6 +11,7 @@
 #include "vehicle/Errors.h"
 #include "vehicle/FilePair.h"
 #include "vehicle/MaskComments.h"
+#include "vehicle/Numbers.h"
 #include "vehicle/RecordLine.h"
 #include "vehicle/RecordSearch.h"
 #include "vehicle/SplitTokens.h"
@@ -460,10 +461,11 @@ void FilePair::FileSave() {
     return;
   }
 
-  // A field still being typed in ("", "-" or "+") stands for 0.
+  // A field still being typed in ("", "-" or "+") stands for 0. The files take "." for
+  // the decimal separator, whatever the fields show.
   auto text = [this](FieldId id) {
     const FieldModel& field = Field(id);
-    return field.IsEntryInProgress() ? std::string("0") : field.Text();
+    return field.IsEntryInProgress() ? std::string("0") : FieldTextToFileText(field.Text());
   };
 
   // Both files' new lines are made first: a record that cannot be written stops the

@@ -207,10 +207,13 @@ TEST_F(CheckTest, ReadableBlockShowsTheGroupsMarksFindingsAndErrors) {
       "    InertiaTensor X (ITX) 3.5 is greater than Size X (CarSizeX) 3.2\n" +
       bad +
       "\n"
-      "  error: Invalid numbers in size or bounding box.\n"
-      "         Feet and inches must be manually converted to meters.\n"
-      "  cause: line 6: the Size record's value \"10ft\" is not a number\n";
+      "  unreadable\n";
   EXPECT_EQ(r.out, expected);
+  // The error itself goes to standard error, as every error does.
+  EXPECT_EQ(r.err, bad +
+                       ": Invalid numbers in size or bounding box.\n"
+                       "Feet and inches must be manually converted to meters.\n"
+                       "  cause: line 6: the Size record's value \"10ft\" is not a number\n");
 }
 
 TEST_F(CheckTest, DecimalSeparatorOptionReplacesTheLocales) {
@@ -219,13 +222,15 @@ TEST_F(CheckTest, DecimalSeparatorOptionReplacesTheLocales) {
       "comma/a.eng",
       CarRecords().Size("Size ( 3,2m 4,5m 18,4m )").Gravity("CentreOfGravity ( 0m 1,6m 0m )"),
       "ESD_Bounding_Box ( -1,5 0,2 -9 1,5 4,2 9 )");
+  // The files' numbers have "." whatever the fields show.
   const CliResult withComma = Cli({"check", "--json", "--decimal-separator", ",", point, comma});
   const std::vector<Json> objects = Objects(withComma.out);
   ASSERT_EQ(objects.size(), 2u);
-  EXPECT_EQ(objects[0]["error"], kInvalidNumbers);
-  EXPECT_TRUE(objects[1]["error"].is_null());
-  EXPECT_EQ(objects[1]["fields"]["CarSizeX"]["text"], "3,2");
-  EXPECT_EQ(objects[1]["fields"]["BoxSizeX"]["text"], "3");
+  EXPECT_TRUE(objects[0]["error"].is_null());
+  EXPECT_EQ(objects[0]["fields"]["CarSizeX"]["text"], "3,2");
+  EXPECT_EQ(objects[0]["fields"]["BoxLowerX"]["text"], "-1,5");
+  EXPECT_EQ(objects[0]["fields"]["BoxSizeX"]["text"], "3");
+  EXPECT_EQ(objects[1]["error"], kInvalidNumbers);
 
   const CliResult withPoint = Cli({"check", "--json", "--decimal-separator", ".", point});
   EXPECT_EQ(Objects(withPoint.out).at(0)["fields"]["CarSizeX"]["text"], "3.2");
@@ -258,15 +263,24 @@ TEST_F(CheckTest, CheckWritesNothing) {
   EXPECT_FALSE(dir.Exists("Dravik_Sample.eng.bak"));
 }
 
+// The files' CR LF become "\n", which the standard output writes as this system's line
+// break.
+std::string SystemLines(std::string text) {
+  for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at)) {
+    text.replace(at, 2, "\n");
+  }
+  return text;
+}
+
 TEST_F(CheckTest, ShowPrintsBothFilesAsTheDisplayShowsThemInUtf8) {
   CarRecords records;
   records.extra = "\t# Caf\xC3\xA9 car, comment kept\r\n";
   const std::string car = WriteVehicle("a.eng", records);
   const CliResult r = Cli({"show", car});
   EXPECT_EQ(r.status, 0);
-  const std::string rule = "\r\n****----****----****----****----****----****----****----****\r\n";
-  EXPECT_EQ(r.out,
-            dir.Path("a.sd") + rule + BoxText() + rule + car + rule + CarText(records) + rule);
+  const std::string rule = "\n****----****----****----****----****----****----****----****\n";
+  EXPECT_EQ(r.out, dir.Path("a.sd") + rule + SystemLines(BoxText()) + rule + car + rule +
+                       SystemLines(CarText(records)) + rule);
 }
 
 TEST_F(CheckTest, ShowTurnsEightBitTextIntoUtf8) {
@@ -309,8 +323,8 @@ TEST_P(UsageErrors, Give64AndOneUsageLine) {
 }
 
 const UsageCase kUsageCases[] = {
-    {"NoCommand", {}, "usage: dravik-cli {check|show|set|fix|fit}"},
-    {"UnknownCommand", {"verify", "FILE"}, "usage: dravik-cli {check|show|set|fix|fit}"},
+    {"NoCommand", {}, "usage: dravik-cli {check|show|set|fix|fit|restore}"},
+    {"UnknownCommand", {"verify", "FILE"}, "usage: dravik-cli {check|show|set|fix|fit|restore}"},
     {"CheckWithoutFile", {"check"}, "usage: dravik-cli check "},
     {"UnknownOption", {"check", "--fast", "FILE"}, "usage: dravik-cli check "},
     {"NoJobs", {"check", "--jobs", "0", "FILE"}, "usage: dravik-cli check "},

@@ -6,9 +6,12 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/CliFixture.h"
+#include "support/PrintName.h"
 
 namespace dravik::test {
 namespace {
+
+using ::dravik::test::PrintTo;
 
 using Json = nlohmann::json;
 
@@ -144,8 +147,8 @@ TEST_F(SetFixTest, CentreOfGravityOfAFileWithoutThatRecordIsAUsageError) {
   const std::string before = dir.Read("one/a.eng");
   const CliResult single = Cli({"set", "COGY=1", without});
   EXPECT_EQ(single.status, 64);
-  EXPECT_NE(single.out.find("COGY: the file has no CentreOfGravity record"), std::string::npos)
-      << single.out;
+  EXPECT_EQ(single.err, without + ": COGY: the file has no CentreOfGravity record\n");
+  EXPECT_NE(single.out.find("\n  not set\n"), std::string::npos) << single.out;
   EXPECT_EQ(dir.Read("one/a.eng"), before);
 
   // In a folder the other vehicles are still set.
@@ -213,6 +216,50 @@ TEST_F(SetFixTest, FixOfAVehicleThatCannotBeReadReportsTheErrorAndWritesNothing)
   EXPECT_EQ(j["saved"], (Json{{"car", false}, {"shape", false}}));
   EXPECT_FALSE(dir.Exists("a.eng.bak"));
 }
+
+struct UnholdableCase {
+  const char* name;
+  const char* assignment;
+  const char* message;  // the error's line after "dravik-cli: "
+};
+
+class UnholdableTexts : public SetFixTest, public ::testing::WithParamInterface<UnholdableCase> {};
+
+// A blank in a record's number is read by Open Rails as the end of the number, the rest
+// as the next value: such text must never reach a file.
+TEST_P(UnholdableTexts, AreAUsageErrorBeforeAnythingIsReadOrWritten) {
+  // Through the real program where a shell runs it, so the text arrives as argv holds it.
+#if defined(_WIN32)
+  const auto run = [this](const std::vector<std::string>& args) { return Cli(args); };
+#else
+  const auto run = [this](const std::vector<std::string>& args) { return Program(args); };
+#endif
+  const std::string car = WriteInRange("a.eng");
+  const std::string before = dir.Read("a.eng");
+  const CliResult r = run({"set", "--yes", GetParam().assignment, car});
+  EXPECT_EQ(r.status, 64) << r.err;
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err.rfind(std::string("dravik-cli: ") + GetParam().message + "\n", 0), 0u) << r.err;
+  EXPECT_EQ(dir.Read("a.eng"), before);
+  EXPECT_FALSE(dir.Exists("a.eng.bak"));
+  // Refused before any file is looked at: a missing one makes no difference.
+  EXPECT_EQ(run({"set", GetParam().assignment, dir.Path("missing.eng")}).status, 64);
+}
+
+const UnholdableCase kUnholdableCases[] = {
+    {"Blanks", "CarSizeX= 3.5 ",
+     "CarSizeX: the text \" 3.5 \" holds a blank, which no field can hold"},
+    {"Tab", "ITY=3\t5", "ITY: the text \"3\\t5\" holds a tab, which no field can hold"},
+    {"LineFeed", "BoxUpperY=4.1\n",
+     "BoxUpperY: the text \"4.1\\n\" holds a line feed, which no field can hold"},
+    {"ControlCharacter", "COGY=1\x07",
+     "COGY: the text \"1\\x07\" holds the control character 0x07, which no field can hold"},
+    {"Delete", "CarSizeZ=18\x7F",
+     "CarSizeZ: the text \"18\\x7F\" holds the control character 0x7F, which no field can hold"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Set, UnholdableTexts, ::testing::ValuesIn(kUnholdableCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace dravik::test

@@ -109,18 +109,26 @@ TEST_F(ShapeCli, FitDryRunShowsOldAndNewBoxAndWritesNothing) {
       Cli({"fit", "--dry-run", "--json", "--decimal-separator", ".", "--inset-z", "0.4", Car()});
   EXPECT_EQ(dir.Read("Dravik_Sample.sd"), before);
   const Json j = Object(r);
-  EXPECT_FALSE(j.contains("saved"));
+  EXPECT_EQ(j["saved"], (Json{{"car", false}, {"shape", false}}));
   const Json& fit = j["shape_extent"]["fit"];
   EXPECT_EQ(fit["old"], (Json{"-1.5", "0.2", "-9.2", "1.5", "4.1", "9.2"}));
   EXPECT_EQ(fit["new"], (Json{"-1.52", "0", "-9.05", "1.52", "4.12", "9.05"}));
-  EXPECT_EQ(fit["applied"], false);
+  // The changes a dry run lists are the six box fields, and nothing else.
+  std::vector<std::string> changed;
+  for (const Json& c : j["changes"]) {
+    changed.push_back(c["field"]);
+  }
+  EXPECT_EQ(changed, (std::vector<std::string>{"BoxLowerX", "BoxLowerY", "BoxLowerZ", "BoxUpperX",
+                                               "BoxUpperY", "BoxUpperZ"}));
 
   const test::CliResult text =
       Cli({"fit", "--dry-run", "--decimal-separator", ".", "--inset-bottom", "0.15", Car()});
   EXPECT_NE(text.out.find("  fit box to shape: ( -1.5 0.2 -9.2 1.5 4.1 9.2 ) -> "
-                          "( -1.52 0.15 -9.45 1.52 4.12 9.45 ) (not applied)\n"),
+                          "( -1.52 0.15 -9.45 1.52 4.12 9.45 )\n"),
             std::string::npos)
       << text.out;
+  EXPECT_NE(text.out.find("dry run: nothing written"), std::string::npos) << text.out;
+  EXPECT_EQ(dir.Read("Dravik_Sample.sd"), before);
 }
 
 TEST_F(ShapeCli, FitSetsTheBoxToTheExtentAndSavesOnlyTheShapeDescriptor) {

@@ -208,12 +208,13 @@ TEST_F(TreeTest, ReadableOutputHasALinePerVehicleWithNewsAndASummary) {
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.out, Walked(t, "b/wide.eng") +
                        ": InertiaTensor X (ITX) 3.5 is greater than Size X (CarSizeX) 3.2\n" +
-                       Walked(t, "c/bad.eng") +
-                       ": error: Invalid numbers in size or bounding box. Feet and inches "
-                       "must be manually converted to meters. (line 6: the Size record's value "
-                       "\"10ft\" is not a number)\n"
+                       Walked(t, "c/bad.eng") + ": unreadable\n" +
                        "3 vehicles: 2 read, 1 out of range, 1 unreadable, 0 fixed, 0 saved\n");
-  EXPECT_EQ(r.err, "");
+  // The error itself goes to standard error, as every error does.
+  EXPECT_EQ(r.err, Walked(t, "c/bad.eng") +
+                       ": Invalid numbers in size or bounding box.\nFeet and inches must be "
+                       "manually converted to meters.\n"
+                       "  cause: line 6: the Size record's value \"10ft\" is not a number\n");
 
   const CliResult all = Cli({"check", "--all", t});
   EXPECT_EQ(all.out.rfind(Walked(t, "a/good.eng") + ": ok\n" + Walked(t, "b/wide.eng") +

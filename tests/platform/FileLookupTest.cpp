@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/Ascii.h"
 #include "platform/Files.h"
 #include "support/TempFolder.h"
 
@@ -115,6 +117,61 @@ TEST_F(FileLookup, NamesOutsideEveryAnsiCodePageWork) {
   SetCurrentFolder(before);
   EXPECT_TRUE(fs::equivalent(FsPath(now), FsPath(folder.Path(sub))));
 }
+
+struct AnsiNameCase {
+  const char* name;
+  std::vector<std::string> onDisk;
+  std::string asked;  // in Windows-1252
+  std::optional<std::string> found;
+};
+
+class AnsiNames : public FileLookup, public testing::WithParamInterface<AnsiNameCase> {};
+
+TEST_P(AnsiNames, AreLookedUpAsUtf8FirstThenAsTheirBytes) {
+  const AnsiNameCase& c = GetParam();
+  for (const std::string& name : c.onDisk) {
+    folder.Write(name, name);
+  }
+  const std::optional<std::string> found =
+      FindFileByAnsiName(folder.Folder() + FolderSeparator(), c.asked);
+#if defined(_WIN32)
+  // Names that differ only in case name one file there: either spelling finds it.
+  ASSERT_EQ(found.has_value(), c.found.has_value());
+  if (found) {
+    EXPECT_TRUE(EqualsIgnoringAsciiCase(*found, *c.found)) << *found;
+  }
+#else
+  EXPECT_EQ(found, c.found);
+#endif
+}
+
+// "Zürich": \xFC in Windows-1252, \xC3\xBC in UTF-8.
+const AnsiNameCase kAnsiNameCases[] = {
+    {"ConvertedFromTheCodePage",
+     {"Kesselwagen_Z\xC3\xBCrich.sd"},
+     "Kesselwagen_Z\xFCrich.sd",
+     "Kesselwagen_Z\xC3\xBCrich.sd"},
+    {"ConvertedAndIgnoringCase",
+     {"kesselwagen_z\xC3\xBCrich.sd"},
+     "Kesselwagen_Z\xFCrich.SD",
+     "kesselwagen_z\xC3\xBCrich.sd"},
+    {"AlreadyUtf8InTheFile", {"Z\xC3\xBCrich.sd"}, "Z\xC3\xBCrich.sd", "Z\xC3\xBCrich.sd"},
+    {"PlainAscii", {"loco.sd"}, "LOCO.sd", "loco.sd"},
+    {"Missing", {"Zurich.sd"}, "Z\xFCrich.sd", std::nullopt},
+#if !defined(_WIN32)
+    // Windows keeps names in UTF-16: no name there is raw 8-bit.
+    {"RawBytesOnDisk", {"Z\xFCrich.sd"}, "Z\xFCrich.sd", "Z\xFCrich.sd"},
+    {"Utf8BeforeRawBytes",
+     {"Z\xFCrich.sd", "Z\xC3\xBCrich.sd"},
+     "Z\xFCrich.sd",
+     "Z\xC3\xBCrich.sd"},
+#endif
+};
+
+INSTANTIATE_TEST_SUITE_P(FileLookup, AnsiNames, testing::ValuesIn(kAnsiNameCases),
+                         [](const testing::TestParamInfo<AnsiNameCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST_F(FileLookup, AReadOnlyFileIsReplacedAndItAndItsBackupStayReadOnly) {
   const std::string path = folder.Write("ro.eng", "old");

@@ -290,12 +290,55 @@ TEST_F(FilesTest, ReplaceFileSafelyLeavesAnExistingBackupNameAlone) {
 #if !defined(_WIN32)
 // Windows: PathRulesWin32Test, for the attributes.
 TEST_F(FilesTest, ReplaceFileSafelyKeepsThePermissions) {
+  // Read-only stays read-only, group-shared stays shared, private stays private.
+  for (const mode_t mode : {0640u, 0444u, 0664u, 0600u, 0755u}) {
+    const std::string path = folder.Write("loco.eng", "old");
+    ASSERT_EQ(::chmod(path.c_str(), mode), 0);
+    ReplaceFileSafely(path, "new", "");
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, mode) << std::oct << mode;
+    EXPECT_EQ(folder.Read("loco.eng"), "new");
+    ::chmod(path.c_str(), 0644);
+  }
+}
+
+// A group other than the one new files get, that this process may give a file: any one
+// for the superuser, else a supplementary group of the user; -1 when there is none.
+gid_t OtherGroup() {
+  if (::geteuid() == 0) {
+    return ::getegid() == 34 ? 37 : 34;
+  }
+  std::vector<gid_t> groups(static_cast<std::size_t>(::getgroups(0, nullptr)));
+  groups.resize(
+      static_cast<std::size_t>(::getgroups(static_cast<int>(groups.size()), groups.data())));
+  for (const gid_t g : groups) {
+    if (g != ::getegid()) {
+      return g;
+    }
+  }
+  return static_cast<gid_t>(-1);
+}
+
+TEST_F(FilesTest, ReplaceFileSafelyKeepsTheOwnerAndGroup) {
+  const gid_t group = OtherGroup();
+  if (group == static_cast<gid_t>(-1)) {
+    GTEST_SKIP() << "the user has no second group to give the file";
+  }
+  // The superuser may give the file to another user as well.
+  const uid_t owner = ::geteuid() == 0 ? 1 : ::geteuid();
   const std::string path = folder.Write("loco.eng", "old");
-  ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
-  ReplaceFileSafely(path, "new", "");
+  ASSERT_EQ(::chown(path.c_str(), owner, group), 0);
+  ASSERT_EQ(::chmod(path.c_str(), 0664), 0);
+  EXPECT_TRUE(ReplaceFileSafely(path, "new", folder.Path("loco.eng.bak")));
   struct stat st {};
   ASSERT_EQ(::stat(path.c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(st.st_uid, owner);
+  EXPECT_EQ(st.st_gid, group);
+  EXPECT_EQ(st.st_mode & 07777, 0664u);
+  EXPECT_EQ(folder.Read("loco.eng"), "new");
+  ASSERT_EQ(::stat(folder.Path("loco.eng.bak").c_str(), &st), 0);
+  EXPECT_EQ(st.st_gid, group);
 }
 #endif
 

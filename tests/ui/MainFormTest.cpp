@@ -9,6 +9,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
+#include <QMap>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
@@ -157,18 +158,25 @@ class MainFormTest : public QObject {
     }
   }
 
-  void menusCarryAccessLettersAndNoShortcuts() {
+  void menusCarryAccessLettersAndTheStandardKeys() {
+    const QMap<QString, QKeySequence> keys = {
+        {"FileOpenItem", QKeySequence(Qt::CTRL | Qt::Key_O)},
+        {"FileSaveItem", QKeySequence(Qt::CTRL | Qt::Key_S)},
+        {"EditUndoItem", QKeySequence(Qt::CTRL | Qt::Key_Z)},
+        {"HelpContentsItem", QKeySequence(Qt::Key_F1)},
+    };
     QStringList seen;
     for (QAction* top : form->menuBar()->actions()) {
       seen << top->menu()->objectName() + "=" + top->text();
       for (QAction* item : top->menu()->actions()) {
-        QVERIFY(item->shortcut().isEmpty());
+        QCOMPARE(item->shortcut(), keys.value(item->objectName()));
         seen << item->objectName() + "=" + (item->isSeparator() ? "-" : item->text());
       }
     }
     QCOMPARE(seen, QStringList({"FileMenu=&File", "FileOpenItem=&Open...", "FileSaveItem=&Save",
-                                "N1=-", "FileExitItem=E&xit", "EditMenu=&Edit",
-                                "EditUndoItem=&Undo", "N2=-", "EditDisplayfilesItem=&Display files",
+                                "FileRestoreItem=&Restore backup...", "N1=-", "FileExitItem=E&xit",
+                                "EditMenu=&Edit", "EditUndoItem=&Undo", "N2=-",
+                                "EditDisplayfilesItem=&Display files",
                                 "EditFitBoxItem=&Fit box to shape", "HelpMenu=&Help",
                                 "HelpContentsItem=&Contents", "N3=-", "HelpAboutItem=&About..."}));
   }
@@ -534,11 +542,31 @@ class MainFormTest : public QObject {
 
   // --- program start and drops ---
 
-  void startArgumentThatNamesNoFileIsIgnored() {
-    form->OpenStartFile("/no/such/folder/loco.eng");
-    QCoreApplication::processEvents();
-    QVERIFY(Errors().isEmpty());
-    QCOMPARE(form->windowTitle(), QStringLiteral("MSTS Dravik"));
+  void startArgumentThatNamesNoFileOrAFolderShowsTheErrorBox() {
+    // As the Open command shows it for the same path.
+    test::TempFolder dir;
+    dir.Write("Loco.eng/inner.txt", "");
+    const struct {
+      std::string path;
+      const char* error;
+    } cases[] = {
+        {"/no/such/folder/loco.eng", "File Error. File is not a valid MSTS file."},
+        {dir.Path("Loco.eng"), "File Error. File is not a valid MSTS file."},
+        {dir.Folder(), "Can only open .eng and .wag files."},
+    };
+    for (const auto& c : cases) {
+      prompts->errors.clear();
+      form->OpenStartFile(c.path);
+      QTRY_COMPARE(Errors().size(), 1);
+      QVERIFY2(Errors().front().startsWith(QString::fromLatin1(c.error)),
+               qPrintable(Errors().front()));
+      QCOMPARE(form->windowTitle(), QStringLiteral("Dravik"));
+      QVERIFY(!form->Pair().Loaded);
+      const QString fromStart = Errors().front();
+      prompts->errors.clear();
+      Open(c.path);
+      QCOMPARE(Errors(), QStringList({fromStart}));
+    }
   }
 
   void startArgumentWithTheWrongExtensionIsShownOnceTheLoopRuns() {

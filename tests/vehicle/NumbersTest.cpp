@@ -155,6 +155,27 @@ TEST_F(NumbersTest, TextToNumberRefusesAResultTooLargeForExtended) {
   EXPECT_THROW(TextToNumber("1" + std::string(5000, '0')), ConversionError);
 }
 
+TEST_F(NumbersTest, TextToNumberRoundsASubnormalCorrectly) {
+  // Below the smallest normal Extended the values are inexact, but they are values.
+  const Extended least = std::numeric_limits<Extended>::denorm_min();
+  const ParseCase cases[] = {
+      {"3.64519953188247460252840593361941981639905081569356e-4951", least},
+      {"5e-4951", least},
+      {"1.8226e-4951", least},  // just above half of it
+      {"1.8225e-4951", 0},      // just below half of it
+      {"-1.16646385020239187280908989875821434124769626102194e-4949", -32 * least},
+      {"3.36210314311209350589815786413350514234523875148452925846892e-4932", LDBL_MIN - least},
+      {"0.00000000000000000000000000000000000001e-4911", 1e-4949L},
+  };
+  for (const ParseCase& c : cases) {
+    try {
+      EXPECT_EQ(TextToNumber(c.text), c.value) << "for '" << c.text << "'";
+    } catch (const ConversionError& e) {
+      ADD_FAILURE() << "'" << c.text << "' refused: " << e.what();
+    }
+  }
+}
+
 TEST_F(NumbersTest, CommaSeparatorIsUsedBothWays) {
   SetDecimalSeparatorOverride(',');
   EXPECT_EQ(TextToNumber("2,5"), 2.5L);
@@ -176,6 +197,47 @@ TEST_F(NumbersTest, SeparatorIsLookedUpAtEachCall) {
   SetDecimalSeparatorOverride('.');
   EXPECT_EQ(NumberToText(2.5L), "2.5");
   EXPECT_THROW(TextToNumber("2,5"), ConversionError);
+}
+
+TEST_F(NumbersTest, NumbersOfTheFilesUseThePointWhateverTheSeparator) {
+  for (const char separator : {'.', ','}) {
+    SetDecimalSeparatorOverride(separator);
+    EXPECT_EQ(FileTextToNumber("3.2"), 3.2L) << "with " << separator;
+    EXPECT_EQ(FileTextToNumber(" -0.25e1 "), -2.5L) << "with " << separator;
+    EXPECT_EQ(FileTextToNumber("18"), 18) << "with " << separator;
+    EXPECT_THROW(FileTextToNumber("3,2"), ConversionError) << "with " << separator;
+    EXPECT_THROW(FileTextToNumber("1.2.3"), ConversionError) << "with " << separator;
+  }
+}
+
+struct FileTextCase {
+  char separator;
+  const char* field;
+  const char* file;
+};
+
+TEST_F(NumbersTest, FieldTextGoesIntoTheFileWithThePoint) {
+  const FileTextCase cases[] = {
+      {',', "3,2", "3.2"},
+      {',', "-0,25", "-0.25"},
+      {',', ",5", ".5"},
+      {',', "  +12,50E-3 ", "  +12.50E-3 "},  // otherwise exactly as shown
+      {',', "1,5E20", "1.5E20"},
+      {',', "100", "100"},
+      {',', "007", "007"},
+      {'.', "3.2", "3.2"},
+      // An odd separator is replaced only where it stands as one.
+      {'-', "-3-5", "-3.5"},
+      {'e', "2e5", "2.5"},
+      {'+', "+1+5", "+1.5"},
+  };
+  for (const FileTextCase& c : cases) {
+    SetDecimalSeparatorOverride(c.separator);
+    EXPECT_EQ(FieldTextToFileText(c.field), c.file)
+        << "for '" << c.field << "' with " << c.separator;
+    EXPECT_EQ(FileTextToNumber(c.file), TextToNumber(c.field))
+        << "for '" << c.field << "' with " << c.separator;
+  }
 }
 
 TEST_F(NumbersTest, WrittenTextReadsBackAsTheRoundedValue) {

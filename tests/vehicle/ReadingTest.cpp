@@ -260,14 +260,17 @@ TEST_F(Reading, AShapeDescriptorOpenedAsTheCarFileLacksWagonShape) {
   EXPECT_FALSE(pair.Loaded);
 }
 
-TEST_F(Reading, ACommaSeparatorMakesPointNumbersInvalid) {
+TEST_F(Reading, ACommaSeparatorShowsPointNumbersWithACommaAndRefusesCommaNumbers) {
+  // The files' numbers have "." whatever the fields show (CommaLocaleTest: in a real
+  // German locale).
   SetDecimalSeparatorOverride(',');
-  EXPECT_EQ(Open(CarText("\tSize ( 3.2 4.5 18.4 )\r\n")), kInvalidNumbers);
+  EXPECT_EQ(Open(CarText("\tSize ( 3.2 4.5 18.4 )\r\n")), "");
+  EXPECT_EQ(Text(FieldId::CarSizeX), "3,2");
+  EXPECT_EQ(Text(FieldId::BoxLowerX), "-1,5");
+  EXPECT_EQ(Text(FieldId::BoxSizeX), "3");
   EXPECT_EQ(Open(CarText("\tSize ( 3,2 4,5 18,4 )\r\n"),
                  "shape ( a.s\r\n\tESD_Bounding_Box ( -1,5 0,1 -9 1,5 4,2 9 )\r\n)\r\n"),
-            "");
-  EXPECT_EQ(Text(FieldId::CarSizeX), "3,2");
-  EXPECT_EQ(Text(FieldId::BoxSizeX), "3");
+            kInvalidNumbers);
 }
 
 TEST_F(Reading, BackupNamesShareTheFirstSuffixFreeForBothFiles) {
