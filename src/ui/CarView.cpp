@@ -55,6 +55,21 @@ CarPicture CarView::Picture() const {
                  height());
 }
 
+QString CarView::Comparison() const {
+  if (!read_ || !pair_.Loaded) {
+    return {};
+  }
+  const ShapeComparison c = CompareWithExtent(pair_, path_, extent_, thresholds_);
+  QStringList lines;
+  for (const FaceGap& gap : c.faces) {
+    lines << QString::fromStdString(gap.text);
+  }
+  for (const ShapeFinding& f : c.findings) {
+    lines << QStringLiteral("Warning: ") + QString::fromStdString(f.text);
+  }
+  return lines.join(QLatin1Char('\n'));
+}
+
 void CarView::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.fillRect(rect(), Qt::white);

@@ -9,6 +9,7 @@
 #include "shape/ShapeExtent.h"
 #include "vehicle/CarPicture.h"
 #include "vehicle/FilePair.h"
+#include "vehicle/ShapeFit.h"
 
 namespace dravik {
 
@@ -27,6 +28,9 @@ class CarView : public QWidget {
   const QString& Status() const { return status_; }
   // The picture at the view's size.
   CarPicture Picture() const;
+  // The records against the shape as they stand: each face and each warning, one a line;
+  // empty when there is no shape.
+  QString Comparison() const;
 
   // Reads the shape again when the pair's shape file or its stamp changed, then repaints.
   void Refresh();
@@ -41,6 +45,7 @@ class CarView : public QWidget {
  private:
   const FilePair& pair_;
   std::string path_;
+  ShapeThresholds thresholds_;
   std::optional<FileIdentity> stamp_;
   bool loaded_ = false;
   bool read_ = false;

@@ -213,6 +213,7 @@ TFloatEdit* TMainForm::MakeField(FieldId id, QWidget* parent, int left, int top)
   connect(field, &TFloatEdit::modelShown, this, [this] {
     if (carView_ != nullptr) {
       carView_->update();
+      ShowShapeLine();
     }
   });
   fields_[FieldIndex(id)] = field;
@@ -384,12 +385,16 @@ void TMainForm::BuildPicture(QWidget* strip) {
     if (auto* item = findChild<QAction*>(QStringLiteral("EditFitBoxItem"))) {
       item->setEnabled(enabled);
     }
-    // A long cause is cut to the line's width; the tooltip holds it whole.
-    const QString status = carView_->Status();
-    shapeStatus_->setText(
-        shapeStatus_->fontMetrics().elidedText(status, Qt::ElideRight, shapeStatus_->width()));
-    shapeStatus_->setToolTip(status);
+    ShowShapeLine();
   });
+}
+
+void TMainForm::ShowShapeLine() {
+  const QString status = carView_->Status();
+  shapeStatus_->setText(
+      shapeStatus_->fontMetrics().elidedText(status, Qt::ElideRight, shapeStatus_->width()));
+  const QString comparison = carView_->Comparison();
+  shapeStatus_->setToolTip(comparison.isEmpty() ? status : status + QLatin1Char('\n') + comparison);
 }
 
 void TMainForm::FitBoxClick() {

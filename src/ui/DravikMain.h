@@ -83,6 +83,9 @@ class TMainForm : public QMainWindow {
   void BuildCarPanel(QWidget* client);
   void BuildRightColumn(QWidget* client);
   void BuildPicture(QWidget* strip);
+  // The line above the picture: the shape, cut to its width; its tooltip holds the whole
+  // line and how the box lies against the shape face by face, with any warning.
+  void ShowShapeLine();
   void BuildMenu();
   void BuildStatusBar();
   void BindCommands();

@@ -81,7 +81,13 @@ class CarViewTest : public QObject {
     CarView* view = form->Picture();
     QVERIFY(view->Extent() != nullptr);
     QCOMPARE(form->findChild<QLabel*>("ShapeStatus")->toolTip(),
-             QStringLiteral("Shape Dravik_Sample.s (text, level 300; animated parts at rest)"));
+             QStringLiteral("Shape Dravik_Sample.s (text, level 300; animated parts at rest)\n"
+                            "left: box 0.02 m inside the shape\n"
+                            "right: box 0.02 m inside the shape\n"
+                            "bottom: box 0.20 m inside the shape\n"
+                            "top: box 0.02 m inside the shape\n"
+                            "rear: box 0.25 m inside the shape\n"
+                            "front: box 0.25 m inside the shape"));
     const QImage image = view->grab().toImage();
     const CarPicture p = view->Picture();
     QCOMPARE(image.width(), static_cast<int>(p.width));
@@ -122,6 +128,13 @@ class CarViewTest : public QObject {
     const QImage image = view->grab().toImage();
     QVERIFY(ColourNear(image, p.side.X(7), p.side.Y(2), kBoxColour));
     QVERIFY(!ColourNear(image, p.side.X(9.2), p.side.Y(2), kBoxColour));
+    // The line above says how the box now lies, with the warning it earns.
+    const QString tip = form->findChild<QLabel*>("ShapeStatus")->toolTip();
+    QVERIFY2(tip.contains(QStringLiteral("\nfront: box 2.45 m inside the shape\n")),
+             qPrintable(tip));
+    QVERIFY2(tip.contains(QStringLiteral(
+                 "\nWarning: front: box 2.45 m inside the shape, more than the 0.60 m allowed")),
+             qPrintable(tip));
 
     // Below the rail is out of range: the box turns red.
     TFloatEdit* lower = form->findChild<TFloatEdit*>("BoxLowerY");
