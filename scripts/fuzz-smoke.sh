@@ -15,6 +15,12 @@ CORPUS=${DRAVIK_CORPUS:-../shared/corpus}
 TARGETS="line_list mask_comments split_tokens open_files shape_text shape_binary shape_compressed
 shape_forms"
 
+# clang and its fuzzer and sanitizer runtimes, installed as the other targets install
+# their packages; a compiler named in FUZZ_CXX is the caller's to provide.
+if [ -z "${FUZZ_CXX:-}" ]; then
+  sh scripts/setup-deps.sh --extra clang libclang-rt-dev
+fi
+
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_COMPILER="${FUZZ_CXX:-clang++}" -DDRAVIK_BUILD_FUZZ=ON \
   -DDRAVIK_BUILD_UI=OFF -DDRAVIK_BUILD_TESTS=OFF -DDRAVIK_BUILD_CLI=OFF >/dev/null
@@ -34,8 +40,8 @@ else
 fi
 trap 'rm -rf "$WORK"' EXIT INT TERM
 
-# Every text file of the examples, the tests' fixtures, the hand-made seeds and the
-# corpus seeds the three text targets. Names are numbered, as libFuzzer wants plain ones.
+# Every text file of the examples, the hand-made seeds and the corpus seeds the three
+# text targets. Names are numbered, as libFuzzer wants plain ones.
 n=0
 add_text() {
   for t in line_list mask_comments split_tokens; do
@@ -57,7 +63,7 @@ pair() {
   mv "$WORK/pair" "$SEEDS/open_files/pair-$(cksum <"$WORK/pair" | cut -d ' ' -f 1)"
 }
 
-find examples tests/data fuzz/seeds "$CORPUS" -type f \
+find examples fuzz/seeds "$CORPUS" -type f \
   \( -iname '*.eng' -o -iname '*.wag' -o -iname '*.sd' -o -name '*.txt' -o -name '*.pair' \) \
   ! -name SOURCES.txt 2>/dev/null | sort >"$WORK/files" || true
 while IFS= read -r f; do

@@ -8,6 +8,9 @@ set -eu
 build=$1
 exe=$2
 root=$(cd "$(dirname "$0")/.." && pwd)
+# Wine through the same restart as the test programs: a start that Wine fails before the
+# program's first output is made again.
+wine_run="$root/scripts/wine-run.sh"
 work="$build/cli-check"
 linux="$build/linux-cli"
 
@@ -50,7 +53,7 @@ run() {
   name=$1
   shift
   (cd lin && "$lin" "$@" 2>&1; echo "exit $?") | normal >"$name.linux"
-  (cd win && wine "$exe" "$@" 2>&1; echo "exit $?") | normal >"$name.windows"
+  (cd win && "$wine_run" "$exe" "$@" 2>&1; echo "exit $?") | normal >"$name.windows"
   compare "$name"
 }
 # same_files NAME FOLDER: the files both programs left in FOLDER are the same bytes.
@@ -75,14 +78,14 @@ winpath="Z:$(pwd)/win/sample/Dravik_Sample.eng"
 winpath=$(printf '%s' "$winpath" | tr '/' '\\')
 (cd lin && "$lin" check --json "$(pwd)/sample/Dravik_Sample.eng" 2>&1) | normal |
   sed "s|$(pwd)/lin/|/W/|g" >full-path.linux
-wine "$exe" check --json "$winpath" 2>&1 | normal | sed "s|$(pwd)/win/|/W/|g" >full-path.windows
+"$wine_run" "$exe" check --json "$winpath" 2>&1 | normal | sed "s|$(pwd)/win/|/W/|g" >full-path.windows
 compare full-path
 
 # The regional settings' decimal comma, against the Linux build told to use one: the
 # sample's numbers, written with points as in every MSTS file, show with commas.
 (cd lin && "$lin" check --json --decimal-separator , sample/Dravik_Sample.eng 2>&1) | normal \
   >comma.linux
-(cd win && LC_ALL=de_DE.UTF-8 wine "$exe" check --json sample/Dravik_Sample.eng 2>&1) | normal \
+(cd win && LC_ALL=de_DE.UTF-8 "$wine_run" "$exe" check --json sample/Dravik_Sample.eng 2>&1) | normal \
   >comma.windows
 compare comma
 if ! grep -q '"text":"3,1"' comma.windows || grep -q 'Invalid numbers' comma.windows; then

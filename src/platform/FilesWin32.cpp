@@ -270,12 +270,29 @@ bool ListFolder(const std::string& folder, std::vector<FolderEntry>& entries, st
 }
 
 bool MoveFileNoReplace(const std::string& from, const std::string& to) {
-  // MoveFileW without MOVEFILE_REPLACE_EXISTING fails when the new name exists. It would
-  // move a folder as well, which this never asks for.
+  // The new name is made as a hard link first, as on POSIX: the file system itself refuses
+  // a link whose name is taken. A move's refusal is not always so: Wine makes it a look at
+  // the new name followed by a rename that would replace it. Where links are not supported
+  // (FAT, some shares) the move without MOVEFILE_REPLACE_EXISTING is the fallback. A
+  // folder is never moved.
   if (!FileExists(from)) {
     return false;
   }
-  return ::MoveFileW(WidePath(from).c_str(), WidePath(to).c_str()) != 0;
+  const std::wstring wideFrom = WidePath(from);
+  const std::wstring wideTo = WidePath(to);
+  if (::CreateHardLinkW(wideTo.c_str(), wideFrom.c_str(), nullptr)) {
+    if (!::DeleteFileW(wideFrom.c_str())) {
+      ::DeleteFileW(wideTo.c_str());
+      return false;
+    }
+    return true;
+  }
+  const DWORD error = ::GetLastError();
+  if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS ||
+      error == ERROR_PATH_NOT_FOUND || error == ERROR_FILE_NOT_FOUND) {
+    return false;
+  }
+  return ::MoveFileExW(wideFrom.c_str(), wideTo.c_str(), 0) != 0;
 }
 
 std::string ReadWholeFile(const std::string& path) {

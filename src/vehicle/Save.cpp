@@ -156,51 +156,55 @@ LineUpdates PrepareLines(const TUnicodeStrings& list, const std::string& fileNam
   return updates;
 }
 
-// The "(" depth at the start of every line and at the end of the last, over masked
-// lines: a quotation (which reading takes whole, parentheses included) does not count and
-// ends with its line.
+// Follows the "(" depth of masked text, character by character: a quotation (which
+// reading takes whole, parentheses included) does not count and ends with its line.
+class DepthScan {
+ public:
+  explicit DepthScan(int depth = 0) : depth_(depth) {}
+  void Take(char c) {
+    if (quote_ != 0) {
+      quote_ = c == quote_ ? 0 : quote_;
+    } else if (c == '"' || c == '\'') {
+      quote_ = c;
+    } else if (c == '(') {
+      ++depth_;
+    } else if (c == ')') {
+      --depth_;
+    }
+  }
+  void EndLine() { quote_ = 0; }
+  int Depth() const { return depth_; }
+
+ private:
+  int depth_;
+  char quote_ = 0;
+};
+
+// The "(" depth at the start of every line and at the end of the last, over masked lines.
 std::vector<int> LineDepths(const std::vector<std::string_view>& lines) {
   std::vector<int> depths;
   depths.reserve(lines.size() + 1);
-  int depth = 0;
+  DepthScan scan;
   for (const std::string_view line : lines) {
-    depths.push_back(depth);
-    char quote = 0;
+    depths.push_back(scan.Depth());
     for (const char c : line) {
-      if (quote != 0) {
-        quote = c == quote ? 0 : quote;
-      } else if (c == '"' || c == '\'') {
-        quote = c;
-      } else if (c == '(') {
-        ++depth;
-      } else if (c == ')') {
-        --depth;
-      }
+      scan.Take(c);
     }
+    scan.EndLine();
   }
-  depths.push_back(depth);
+  depths.push_back(scan.Depth());
   return depths;
 }
 
 // The "(" depth just before the column of the line.
 int DepthAt(const std::vector<std::string_view>& lines, const std::vector<int>& depths, int line,
             std::size_t column) {
-  int depth = depths[static_cast<std::size_t>(line)];
-  char quote = 0;
+  DepthScan scan(depths[static_cast<std::size_t>(line)]);
   const std::string_view text = lines[static_cast<std::size_t>(line)];
   for (std::size_t p = 0; p < column && p < text.size(); ++p) {
-    const char c = text[p];
-    if (quote != 0) {
-      quote = c == quote ? 0 : quote;
-    } else if (c == '"' || c == '\'') {
-      quote = c;
-    } else if (c == '(') {
-      ++depth;
-    } else if (c == ')') {
-      --depth;
-    }
+    scan.Take(text[p]);
   }
-  return depth;
+  return scan.Depth();
 }
 
 // The line after which a record can stand as a line of its own, following the record or
@@ -220,28 +224,17 @@ int LineAfter(const MaskedLines& masked, KeywordPlace place, bool opensBlock) {
     return -1;  // outside every block
   }
   // From the keyword on, the record's "(" opens and its ")" brings the depth back.
-  int depth = outer;
-  bool opened = false;
-  char quote = 0;
+  DepthScan scan(outer);
   for (int line = place.line; line < static_cast<int>(lines.size()); ++line) {
     const std::string_view text = lines[static_cast<std::size_t>(line)];
     for (std::size_t p = line == place.line ? place.column : 0; p < text.size(); ++p) {
-      const char c = text[p];
-      if (quote != 0) {
-        quote = c == quote ? 0 : quote;
-      } else if (c == '"' || c == '\'') {
-        quote = c;
-      } else if (c == '(') {
-        ++depth;
-        opened = true;
-      } else if (c == ')') {
-        --depth;
-      }
-      if (opened && depth == outer) {
+      const int before = scan.Depth();
+      scan.Take(text[p]);
+      if (scan.Depth() == outer && before == outer + 1) {
         return endOf(line) == outer ? line : -1;
       }
     }
-    quote = 0;
+    scan.EndLine();
   }
   return -1;
 }

@@ -1,4 +1,6 @@
 #include "cli/CliFixture.h"
+#include "support/Utf16.h"
+#include "support/VehicleText.h"
 
 #if !defined(_WIN32)
 #include <sys/wait.h>
@@ -9,41 +11,33 @@
 #include <sstream>
 
 #include "cli/CommandLine.h"
-#include "platform/CodePage.h"
 #include "platform/Files.h"
 #include "platform/Locale.h"
 
 namespace dravik::test {
 
 std::string CarText(const CarRecords& r) {
-  std::string text = "SIMISA@@@@@@@@@@JINX0D0t______\r\n\r\nWagon ( a\r\n";
-  text += "\tType ( Engine )\r\n";
+  // The type comes before the shape, so the shape's record is one of these lines.
+  std::string records = "\tType ( Engine )\r\n";
   if (!r.shape.empty()) {
-    text += "\tWagonShape ( " + r.shape + " )\r\n";
+    records += "\tWagonShape ( " + r.shape + " )\r\n";
   }
   for (const std::string* line : {&r.size, &r.inertia, &r.gravity}) {
     if (!line->empty()) {
-      text += "\t" + *line + "\r\n";
+      records += "\t" + *line + "\r\n";
     }
   }
-  text += "\tMass ( 80t )\r\n";
-  text += r.extra;
-  text += ")\r\n";
-  return text;
+  records += "\tMass ( 80t )\r\n";
+  records += r.extra;
+  return CarFile(records, "");
 }
 
 std::string BoxText(const std::string& box) {
-  std::string text = "SIMISA@@@@@@@@@@JINX0t1t______\r\n\r\nshape ( a.s\r\n";
-  text += "\tESD_Detail_Level ( 0 )\r\n";
+  std::string records = "\tESD_Detail_Level ( 0 )\r\n";
   if (!box.empty()) {
-    text += "\t" + box + "\r\n";
+    records += "\t" + box + "\r\n";
   }
-  text += ")\r\n";
-  return text;
-}
-
-CliFixture::~CliFixture() {
-  SetDecimalSeparatorOverride(std::nullopt);
+  return BoxFile(records);
 }
 
 std::string CliFixture::WriteVehicle(const std::string& name, const CarRecords& records,
@@ -108,12 +102,7 @@ CliResult CliFixture::Program(const std::vector<std::string>& args) {
 std::vector<std::string> CliFixture::Lines(const std::string& bytes) {
   std::string text = bytes;
   if (text.size() >= 2 && text[0] == '\xFF' && text[1] == '\xFE') {
-    std::u16string units;
-    for (std::size_t i = 2; i + 1 < text.size(); i += 2) {
-      units.push_back(static_cast<char16_t>(static_cast<unsigned char>(text[i]) |
-                                            static_cast<unsigned char>(text[i + 1]) << 8));
-    }
-    text = Utf16ToWtf8(units);
+    text = Utf8Text(UnitsOfUtf16File(text));
   }
   std::vector<std::string> lines;
   std::string line;

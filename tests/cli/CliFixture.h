@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "support/DecimalSeparator.h"
 #include "support/TempFolder.h"
 
 namespace dravik::test {
@@ -50,8 +51,6 @@ std::string BoxText(const std::string& box = kBoxRecord);
 // in this process through its library, and as the real program.
 class CliFixture : public ::testing::Test {
  protected:
-  ~CliFixture() override;
-
   // Writes name (engine or wagon file) and, unless `box` is "", its shape descriptor in
   // the same folder with that bounding box record. Returns the engine file's path.
   std::string WriteVehicle(const std::string& name, const CarRecords& records = {},
@@ -70,6 +69,8 @@ class CliFixture : public ::testing::Test {
   // The lines of a text, split at CR LF, LF or CR; for UTF-16 bytes, of the decoded text.
   static std::vector<std::string> Lines(const std::string& bytes);
 
+  // The locale's separator, until the command line is told another.
+  DecimalSeparatorScope separator_{std::nullopt};
   TempFolder dir;
   TempFolder outputs;
 };

@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/CliFixture.h"
+#include "support/Utf16.h"
 
 namespace dravik::test {
 namespace {

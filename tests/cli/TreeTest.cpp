@@ -14,6 +14,7 @@
 
 #include "cli/CliFixture.h"
 #include "cli/TreeWalk.h"
+#include "support/Utf16.h"
 
 namespace dravik::test {
 namespace {

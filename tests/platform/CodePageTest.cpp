@@ -6,25 +6,18 @@
 
 #include "platform/CodePage.h"
 #include "support/PrintName.h"
+#include "support/Utf16.h"
 
 namespace dravik {
 namespace {
 
 using ::dravik::test::PrintTo;
+using test::Utf16LeBytes;
 
 std::string AllBytes() {
   std::string bytes;
   for (int b = 0; b < 256; ++b) {
     bytes.push_back(static_cast<char>(b));
-  }
-  return bytes;
-}
-
-std::string LeBytes(std::u16string_view units) {
-  std::string bytes;
-  for (char16_t u : units) {
-    bytes.push_back(static_cast<char>(u & 0xFF));
-    bytes.push_back(static_cast<char>(u >> 8));
   }
   return bytes;
 }
@@ -111,11 +104,11 @@ TEST_P(Wtf8, EncodesAndComesBackExactly) {
   EXPECT_EQ(Wtf8ToUtf16(c.wtf8), c.text);
 
   std::string appended = "head";
-  AppendUtf16LeAsWtf8(LeBytes(c.text), appended);
+  AppendUtf16LeAsWtf8(Utf16LeBytes(c.text), appended);
   EXPECT_EQ(appended, "head" + c.wtf8);
   std::string le = "head";
   AppendWtf8AsUtf16Le(c.wtf8, le);
-  EXPECT_EQ(le, "head" + LeBytes(c.text));
+  EXPECT_EQ(le, "head" + Utf16LeBytes(c.text));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -144,7 +137,7 @@ TEST(CodePageWtf8, EveryCodeUnitComesBack) {
   EXPECT_EQ(Wtf8ToUtf16(Utf16ToWtf8(all)), all);
   std::string le;
   AppendWtf8AsUtf16Le(Utf16ToWtf8(all), le);
-  EXPECT_EQ(le, LeBytes(all));
+  EXPECT_EQ(le, Utf16LeBytes(all));
 }
 
 struct InvalidCase {
@@ -159,7 +152,7 @@ TEST_P(Wtf8Invalid, BytesThatStartNoSequenceAreWindows1252) {
   EXPECT_EQ(Wtf8ToUtf16(GetParam().bytes), GetParam().text);
   std::string le;
   AppendWtf8AsUtf16Le(GetParam().bytes, le);
-  EXPECT_EQ(le, LeBytes(GetParam().text));
+  EXPECT_EQ(le, Utf16LeBytes(GetParam().text));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -195,12 +188,12 @@ TEST(CodePageWtf8, SpecialUnitAnywhereInAsciiRuns) {
         const std::string wtf8 = std::string(before, 'a') + special.wtf8 + std::string(after, 'z');
         EXPECT_EQ(Utf16ToWtf8(text), wtf8);
         std::string fromLe;
-        AppendUtf16LeAsWtf8(LeBytes(text), fromLe);
+        AppendUtf16LeAsWtf8(Utf16LeBytes(text), fromLe);
         EXPECT_EQ(fromLe, wtf8);
         EXPECT_EQ(Wtf8ToUtf16(wtf8), text);
         std::string le;
         AppendWtf8AsUtf16Le(wtf8, le);
-        EXPECT_EQ(le, LeBytes(text));
+        EXPECT_EQ(le, Utf16LeBytes(text));
       }
     }
   }
@@ -214,7 +207,7 @@ TEST(CodePageWtf8, InvalidByteAnywhereInAsciiRuns) {
           std::u16string(before, u'a') + u"\u20AC" + std::u16string(after, u'z');
       std::string le;
       AppendWtf8AsUtf16Le(bytes, le);
-      EXPECT_EQ(le, LeBytes(text)) << before << "+" << after;
+      EXPECT_EQ(le, Utf16LeBytes(text)) << before << "+" << after;
       EXPECT_EQ(Wtf8ToUtf16(bytes), text) << before << "+" << after;
     }
   }

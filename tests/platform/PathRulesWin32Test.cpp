@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <windows.h>
@@ -15,7 +17,7 @@
 #include "platform/Errors.h"
 #include "platform/Files.h"
 #include "platform/Locale.h"
-#include "platform/TestFolder.h"
+#include "support/TempFolder.h"
 
 namespace dravik {
 namespace {
@@ -56,10 +58,24 @@ TEST(PathRulesWin32, FolderAndNameParts) {
   }
 }
 
-class PathRulesWin32Files : public TestFolder {
+// A fresh folder per test; the current folder is put back afterwards.
+class PathRulesWin32Files : public testing::Test {
  protected:
+  ~PathRulesWin32Files() override { fs::current_path(saved_); }
+
   // "X:" for the drive of the test folder.
-  std::string Drive() const { return PathUtf8(root_).substr(0, 2); }
+  std::string Drive() const { return dir.Folder().substr(0, 2); }
+  // The folder with the separator at its end.
+  std::string Folder() const { return dir.Folder() + "\\"; }
+  std::string At(std::string_view name) const { return dir.Path(name); }
+  fs::path PathOf(std::string_view name) const { return test::FsPath(dir.Path(name)); }
+  std::size_t EntryCount() const {
+    return static_cast<std::size_t>(std::distance(
+        fs::directory_iterator(test::FsPath(dir.Folder())), fs::directory_iterator()));
+  }
+
+  fs::path saved_ = fs::current_path();
+  test::TempFolder dir;
 };
 
 TEST_F(PathRulesWin32Files, TheTestFolderIsOnADriveWithBackslashes) {
@@ -71,28 +87,28 @@ TEST_F(PathRulesWin32Files, TheTestFolderIsOnADriveWithBackslashes) {
 }
 
 TEST_F(PathRulesWin32Files, DriveRelativePathsUseTheDrivesCurrentFolder) {
-  ASSERT_TRUE(SetCurrentFolder(PathUtf8(root_)));
+  ASSERT_TRUE(SetCurrentFolder(dir.Folder()));
   const std::string rel = Drive() + "a.eng";
   ASSERT_EQ(FolderPart(rel), Drive());
   WriteWholeFile(rel, "car");
-  EXPECT_EQ(Get("a.eng"), "car");
+  EXPECT_EQ(dir.Read("a.eng"), "car");
   EXPECT_TRUE(FileExists(rel));
   EXPECT_EQ(ReadWholeFile(rel), "car");
   EXPECT_EQ(FolderEntries(Drive()), std::vector<std::string>{"a.eng"});
 
   EXPECT_TRUE(ReplaceFileSafely(rel, "new", rel + ".bak"));
-  EXPECT_EQ(Get("a.eng"), "new");
-  EXPECT_EQ(Get("a.eng.bak"), "car");
+  EXPECT_EQ(dir.Read("a.eng"), "new");
+  EXPECT_EQ(dir.Read("a.eng.bak"), "car");
   EXPECT_TRUE(FileExists(Drive() + "a.eng.bak"));
   ASSERT_TRUE(MoveFileNoReplace(rel, Drive() + "a.eng.1.bak"));
-  EXPECT_EQ(Get("a.eng.1.bak"), "new");
+  EXPECT_EQ(dir.Read("a.eng.1.bak"), "new");
   EXPECT_EQ(EntryCount(), 2u);
 }
 
 TEST_F(PathRulesWin32Files, CurrentFolderHasADriveAndBackslashes) {
   ASSERT_TRUE(SetCurrentFolder(Folder()));
   const std::string current = GetCurrentFolder();
-  EXPECT_TRUE(fs::equivalent(PathFromUtf8(current), root_));
+  EXPECT_TRUE(fs::equivalent(test::FsPath(current), test::FsPath(dir.Folder())));
   EXPECT_EQ(current.substr(1, 2), ":\\");
   EXPECT_EQ(current.find('/'), std::string::npos);
   // A drive root keeps its backslash.
@@ -101,7 +117,7 @@ TEST_F(PathRulesWin32Files, CurrentFolderHasADriveAndBackslashes) {
 }
 
 TEST_F(PathRulesWin32Files, NamesCompareWithoutRegardToCase) {
-  Put("Loco.eng", "x");
+  dir.Write("Loco.eng", "x");
   EXPECT_TRUE(FileExists(At("LOCO.ENG")));
   EXPECT_TRUE(FileExists(At("loco.eng")));
   // The name as written opens: it is the name the file is saved under.
@@ -111,12 +127,12 @@ TEST_F(PathRulesWin32Files, NamesCompareWithoutRegardToCase) {
 }
 
 TEST_F(PathRulesWin32Files, ABackupNameOfOtherCaseCountsAsTaken) {
-  Put("a.eng", "new");
-  Put("A.ENG.BAK", "old backup");
+  dir.Write("a.eng", "new");
+  dir.Write("A.ENG.BAK", "old backup");
   EXPECT_FALSE(MoveFileNoReplace(At("a.eng"), At("a.eng.bak")));
   EXPECT_FALSE(ReplaceFileSafely(At("a.eng"), "newer", At("a.eng.bak")));
-  EXPECT_EQ(Get("A.ENG.BAK"), "old backup");
-  EXPECT_EQ(Get("a.eng"), "newer");
+  EXPECT_EQ(dir.Read("A.ENG.BAK"), "old backup");
+  EXPECT_EQ(dir.Read("a.eng"), "newer");
 }
 
 TEST_F(PathRulesWin32Files, AnAnsiNameFromAnEightBitFileOpens) {
@@ -127,27 +143,27 @@ TEST_F(PathRulesWin32Files, AnAnsiNameFromAnEightBitFileOpens) {
     GTEST_SKIP() << "the ANSI code page does not hold the name";
   }
   const std::string utf8 = Utf16ToWtf8(wide);
-  Put(utf8, "car");
+  dir.Write(utf8, "car");
   EXPECT_TRUE(FileExists(At(ansi)));
   EXPECT_EQ(ReadWholeFile(At(ansi)), "car");
   // A UTF-8 folder joined with an ANSI name, as a shape name from an 8-bit file is.
   const std::string folder = "\xD0\x9B\xD0\xBE\xD0\xBA\xD0\xBE";
   fs::create_directory(PathOf(folder));
-  Put(folder + "/" + utf8, "deep");
+  dir.Write(folder + "/" + utf8, "deep");
   EXPECT_EQ(ReadWholeFile(At(folder) + "\\" + ansi), "deep");
 }
 
 TEST_F(PathRulesWin32Files, ReplacedFileKeepsItsAttributes) {
-  Put("h.eng", "old");
+  dir.Write("h.eng", "old");
   const std::wstring wide = PathOf("h.eng").wstring();
   ASSERT_TRUE(::SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_HIDDEN));
   EXPECT_TRUE(ReplaceFileSafely(At("h.eng"), "new", At("h.eng.bak")));
-  EXPECT_EQ(Get("h.eng"), "new");
+  EXPECT_EQ(dir.Read("h.eng"), "new");
   EXPECT_NE(::GetFileAttributesW(wide.c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u);
 }
 
 TEST_F(PathRulesWin32Files, AFileOpenForWritingElsewhereCannotBeRead) {
-  Put("busy.eng", "x");
+  dir.Write("busy.eng", "x");
   const HANDLE h = ::CreateFileW(PathOf("busy.eng").wstring().c_str(), GENERIC_WRITE,
                                  FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                                  FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -173,12 +189,12 @@ TEST(LocaleWin32, OverrideWinsAndCanBeRemoved) {
 }
 
 TEST_F(PathRulesWin32Files, ListingsAndLookupsTakeWindowsPaths) {
-  Put("Loco.eng", "x");
+  dir.Write("Loco.eng", "x");
   fs::create_directory(PathOf("Sub"));
   EXPECT_EQ(LookUpPath(At("LOCO.ENG")).kind, PathKind::File);
   EXPECT_EQ(LookUpPath(At("sub")).kind, PathKind::Folder);
   EXPECT_EQ(LookUpPath(At("sub")).key, LookUpPath(Folder() + "SUB\\").key);
-  ASSERT_TRUE(SetCurrentFolder(PathUtf8(root_)));
+  ASSERT_TRUE(SetCurrentFolder(dir.Folder()));
   EXPECT_EQ(LookUpPath(Drive() + "Sub").key, LookUpPath(At("Sub")).key);
   std::vector<FolderEntry> entries;
   std::string reason;

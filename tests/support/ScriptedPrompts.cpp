@@ -1,13 +1,12 @@
 #include "support/ScriptedPrompts.h"
 
-#include <gtest/gtest.h>
-
 namespace dravik::test {
 
 bool ScriptedPrompts::Ask(const std::string& message) {
   questions.push_back(message);
   if (answers.empty()) {
-    ADD_FAILURE() << "unexpected question: " << message;
+    unexpected.push_back(message);
+    ReportUnexpectedQuestion(message);
     return false;
   }
   const bool answer = answers.front();
@@ -17,6 +16,11 @@ bool ScriptedPrompts::Ask(const std::string& message) {
 
 void ScriptedPrompts::ShowError(const std::string& message) {
   errors.push_back(message);
+}
+
+void ScriptedPrompts::ShowErrorWithCause(const std::string& message, const std::string& cause) {
+  causes.push_back(cause);
+  ShowError(message);
 }
 
 }  // namespace dravik::test

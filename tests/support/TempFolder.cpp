@@ -6,23 +6,21 @@
 #include <random>
 #include <stdexcept>
 
-#include "platform/CodePage.h"
 #include "platform/Files.h"
 
 namespace dravik::test {
 
 namespace fs = std::filesystem;
 
-namespace {
 // Paths are UTF-8 in the program; std::filesystem takes them as UTF-8 only through u8.
-fs::path FsPath(const std::string& utf8) {
+fs::path FsPath(std::string_view utf8) {
   return fs::path(std::u8string(utf8.begin(), utf8.end()));
 }
-std::string Utf8(const fs::path& p) {
-  const std::u8string s = p.u8string();
+
+std::string Utf8Path(const fs::path& path) {
+  const std::u8string s = path.u8string();
   return std::string(s.begin(), s.end());
 }
-}  // namespace
 
 TempFolder::TempFolder() {
   std::random_device rd;
@@ -31,7 +29,7 @@ TempFolder::TempFolder() {
         fs::temp_directory_path() / ("dravik-test-" + std::to_string(rd()) + std::to_string(rd()));
     std::error_code ec;
     if (fs::create_directory(p, ec)) {
-      folder_ = Utf8(p);
+      folder_ = Utf8Path(p);
       return;
     }
   }
@@ -75,16 +73,6 @@ std::string TempFolder::Read(std::string_view name) const {
 bool TempFolder::Exists(std::string_view name) const {
   std::error_code ec;
   return fs::exists(fs::symlink_status(FsPath(Path(name)), ec));
-}
-
-std::string Utf16File(std::string_view utf8) {
-  const std::u16string units = Wtf8ToUtf16(utf8);
-  std::string bytes = "\xFF\xFE";
-  for (char16_t u : units) {
-    bytes.push_back(static_cast<char>(u & 0xFF));
-    bytes.push_back(static_cast<char>(u >> 8));
-  }
-  return bytes;
 }
 
 }  // namespace dravik::test

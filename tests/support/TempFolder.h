@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -29,7 +30,8 @@ class TempFolder {
   std::string folder_;
 };
 
-// UTF-16 LE bytes with the byte-order mark, from UTF-8 text.
-std::string Utf16File(std::string_view utf8);
+// A std::filesystem path from the UTF-8 text the program's paths are, and back.
+std::filesystem::path FsPath(std::string_view utf8);
+std::string Utf8Path(const std::filesystem::path& path);
 
 }  // namespace dravik::test

@@ -10,9 +10,8 @@ namespace dravik::test {
 // Opens the pair of the engine/wagon file; returns the error message, or "" when it was
 // read.
 inline std::string TryOpen(FilePair& pair, const std::string& carPath) {
-  pair.CarFileName = carPath;
   try {
-    pair.OpenFiles();
+    pair.Open(carPath);
   } catch (const ProgramError& e) {
     return e.what();
   }

@@ -9,6 +9,8 @@
 
 #include "platform/Errors.h"
 #include "support/TempFolder.h"
+#include "support/Utf16.h"
+#include "support/VehicleText.h"
 #include "text/UnicodeStrings.h"
 #include "support/PrintName.h"
 
@@ -18,16 +20,7 @@ namespace {
 using ::dravik::test::PrintTo;
 
 using test::TempFolder;
-
-// A UTF-16 LE file with its byte-order mark, from code units.
-std::string Wide(std::u16string_view units) {
-  std::string bytes = "\xFF\xFE";
-  for (char16_t u : units) {
-    bytes.push_back(static_cast<char>(u & 0xFF));
-    bytes.push_back(static_cast<char>(u >> 8));
-  }
-  return bytes;
-}
+using test::Utf16File;
 
 std::string Bytes(const char* s, std::size_t n) {
   return std::string(s, n);
@@ -79,25 +72,33 @@ TEST_P(LoadSaveForms, LoadsLinesAndFlagAndSavesInTheSameForm) {
 INSTANTIATE_TEST_SUITE_P(
     UnicodeStrings, LoadSaveForms,
     testing::Values(
-        FormCase{"Utf16SizeLine", Wide(u"Size\r\n"), {"Size"}, true, Wide(u"Size\r\n")},
+        FormCase{"Utf16SizeLine", Utf16File(u"Size\r\n"), {"Size"}, true, Utf16File(u"Size\r\n")},
         FormCase{"Utf16Windows1252LetterHeldAsUtf8",
-                 Wide(u"caf\u00E9\r\n"),
+                 Utf16File(u"caf\u00E9\r\n"),
                  {"caf\xC3\xA9"},
                  true,
-                 Wide(u"caf\u00E9\r\n")},
-        FormCase{"Utf16LfOnly", Wide(u"a\nb\n"), {"a", "b"}, true, Wide(u"a\r\nb\r\n")},
-        FormCase{"Utf16CrOnlyNoFinalBreak", Wide(u"a\rb"), {"a", "b"}, true, Wide(u"a\r\nb\r\n")},
+                 Utf16File(u"caf\u00E9\r\n")},
+        FormCase{"Utf16LfOnly", Utf16File(u"a\nb\n"), {"a", "b"}, true, Utf16File(u"a\r\nb\r\n")},
+        FormCase{"Utf16CrOnlyNoFinalBreak",
+                 Utf16File(u"a\rb"),
+                 {"a", "b"},
+                 true,
+                 Utf16File(u"a\r\nb\r\n")},
         FormCase{"Utf16MixedBreaks",
-                 Wide(u"a\r\nb\nc\rd"),
+                 Utf16File(u"a\r\nb\nc\rd"),
                  {"a", "b", "c", "d"},
                  true,
-                 Wide(u"a\r\nb\r\nc\r\nd\r\n")},
+                 Utf16File(u"a\r\nb\r\nc\r\nd\r\n")},
         FormCase{"Utf16OddByteCountLosesLastByte",
-                 Wide(u"Size\r\n") + "x",
+                 Utf16File(u"Size\r\n") + "x",
                  {"Size"},
                  true,
-                 Wide(u"Size\r\n")},
-        FormCase{"Utf16OddByteAfterUnbrokenLine", Wide(u"ab") + "A", {"ab"}, true, Wide(u"ab\r\n")},
+                 Utf16File(u"Size\r\n")},
+        FormCase{"Utf16OddByteAfterUnbrokenLine",
+                 Utf16File(u"ab") + "A",
+                 {"ab"},
+                 true,
+                 Utf16File(u"ab\r\n")},
         FormCase{"OnlyByteOrderMark", "\xFF\xFE", {}, true, "\xFF\xFE"},
         FormCase{"ByteOrderMarkAndOneByte", "\xFF\xFE\x41", {}, true, "\xFF\xFE"},
         FormCase{"Empty", "", {}, false, ""}, FormCase{"OneByte", "x", {"x"}, false, "x\r\n"},
@@ -145,7 +146,7 @@ struct WideCase {
 class LosslessUtf16 : public testing::TestWithParam<WideCase> {};
 
 TEST_P(LosslessUtf16, CrLfFileComesBackByteForByte) {
-  const std::string original = Wide(GetParam().text);
+  const std::string original = Utf16File(GetParam().text);
   TUnicodeStringList list;
   list.LoadFromBytes(original);
   EXPECT_EQ(list.SaveToBytes(), original);
@@ -171,13 +172,13 @@ INSTANTIATE_TEST_SUITE_P(
                     WideCase{"NoncharacterAndInnerMark", u"\uFFFF\uFEFF\u0085\r\n"},
                     WideCase{"C1ControlsAndEuro", u"\u0080\u0081\u009D\u20AC\r\n"},
                     WideCase{"ManyLinesMixed",
-                             u"SIMISA@@@@@@@@@@JINX0D0t______\r\n\r\nWagon ( \u041C\u0438\r\n"
-                             u"\tSize ( 3.1m 4.2m 20m )\r\n)\r\n"}),
+                             test::Utf16Units(test::CarFile("\tSize ( 3.1m 4.2m 20m )\r\n", "",
+                                                            "\xD0\x9C\xD0\xB8"))}),
     [](const testing::TestParamInfo<WideCase>& info) { return std::string(info.param.name); });
 
 TEST(UnicodeStringsLossless, Utf16LinesHoldUtf8WithUnpairedSurrogatesAsThreeBytes) {
   TUnicodeStringList list;
-  list.LoadFromBytes(Wide(u"\u0412\u0430\r\n\U0001F682\r\na\xD800\r\n"));
+  list.LoadFromBytes(Utf16File(u"\u0412\u0430\r\n\U0001F682\r\na\xD800\r\n"));
   ASSERT_EQ(list.Count(), 3);
   EXPECT_EQ(list.Strings(0), U8(u8"\u0412\u0430"));
   EXPECT_EQ(list.Strings(1), "\xF0\x9F\x9A\x82");
@@ -188,19 +189,20 @@ TEST(UnicodeStringsLossless, UnitsWhoseBytesLookLikeLineBreaksEndNoLine) {
   // U+010D is 0D 01, U+0A0D is 0D 0A, U+0D0A is 0A 0D, U+0A00 is 00 0A.
   const std::u16string text = u"\u010D\u0A0D\u0D0A x\r\n\u0A00\u0D00\r\n";
   TUnicodeStringList list;
-  list.LoadFromBytes(Wide(text));
+  list.LoadFromBytes(Utf16File(text));
   EXPECT_EQ(Lines(list),
             (std::vector<std::string>{U8(u8"\u010D\u0A0D\u0D0A x"), U8(u8"\u0A00\u0D00")}));
-  EXPECT_EQ(list.SaveToBytes(), Wide(text));
+  EXPECT_EQ(list.SaveToBytes(), Utf16File(text));
 }
 
 TEST(UnicodeStringsLossless, ReplacedRecordLineSavesWithTheRestUntouched) {
   TUnicodeStringList list;
-  list.LoadFromBytes(Wide(u"// \u0418\u043C\u044F \u4E2D\r\n\tSize ( 1m 2m 3m )\r\n\xD800\r\n"));
+  list.LoadFromBytes(
+      Utf16File(u"// \u0418\u043C\u044F \u4E2D\r\n\tSize ( 1m 2m 3m )\r\n\xD800\r\n"));
   list.Delete(1);
   list.Insert(1, "\tSize ( 3.1m 4.2m 20m )");
   EXPECT_EQ(list.SaveToBytes(),
-            Wide(u"// \u0418\u043C\u044F \u4E2D\r\n\tSize ( 3.1m 4.2m 20m )\r\n\xD800\r\n"));
+            Utf16File(u"// \u0418\u043C\u044F \u4E2D\r\n\tSize ( 3.1m 4.2m 20m )\r\n\xD800\r\n"));
 }
 
 TEST(UnicodeStringsLossless, LongFileComesBackByteForByte) {
@@ -211,7 +213,7 @@ TEST(UnicodeStringsLossless, LongFileComesBackByteForByte) {
     text += static_cast<char16_t>(u'0' + i % 10);
     text += u"\r\n";
   }
-  const std::string original = Wide(text);
+  const std::string original = Utf16File(text);
   TUnicodeStringList list;
   list.LoadFromBytes(original);
   EXPECT_EQ(list.Count(), 20000);
@@ -250,14 +252,14 @@ TEST(UnicodeStringsLossless, CorpusFilesComeBackByteForByte) {
 TEST(UnicodeStringsFlag, FollowsTheLastLoadOnly) {
   TUnicodeStringList list;
   EXPECT_FALSE(list.Unicode());
-  list.LoadFromBytes(Wide(u"a\r\n"));
+  list.LoadFromBytes(Utf16File(u"a\r\n"));
   EXPECT_TRUE(list.Unicode());
   list.Clear();
   list.SetText("x\r\ny");
   list.Add("z");
   (void)list.SaveToBytes();
   EXPECT_TRUE(list.Unicode());
-  EXPECT_EQ(list.SaveToBytes(), Wide(u"x\r\ny\r\nz\r\n"));
+  EXPECT_EQ(list.SaveToBytes(), Utf16File(u"x\r\ny\r\nz\r\n"));
   list.LoadFromBytes("a\r\n");
   EXPECT_FALSE(list.Unicode());
   EXPECT_EQ(list.SaveToBytes(), "a\r\n");
@@ -267,7 +269,7 @@ TEST(UnicodeStringsFlag, SetUnicodeChoosesTheFormOfTheNextSave) {
   TUnicodeStringList list;
   list.LoadFromBytes("Size\r\n");
   list.SetUnicode(true);
-  EXPECT_EQ(list.SaveToBytes(), Wide(u"Size\r\n"));
+  EXPECT_EQ(list.SaveToBytes(), Utf16File(u"Size\r\n"));
   list.SetUnicode(false);
   EXPECT_EQ(list.SaveToBytes(), "Size\r\n");
 }
@@ -297,7 +299,7 @@ TEST(UnicodeStringsText, WriteReplacesAllLines) {
 TEST(UnicodeStringsWideText, Utf16ListGivesEveryCodeUnitBack) {
   const std::u16string text = u"\u0412\r\n\U0001F682\xD800\r\n";
   TUnicodeStringList list;
-  list.LoadFromBytes(Wide(text));
+  list.LoadFromBytes(Utf16File(text));
   EXPECT_EQ(list.GetWideText(), text);
   list.SetWideText(u"\u4E2D\nb\xDC00");
   EXPECT_EQ(Lines(list), (std::vector<std::string>{U8(u8"\u4E2D"), "b\xED\xB0\x80"}));
@@ -317,7 +319,7 @@ TEST(UnicodeStringsWideText, EightBitListConvertsThroughTheCodePage) {
 TEST(UnicodeStringsFiles, MissingFileFailsNamingItAndLeavesTheList) {
   TempFolder folder;
   TUnicodeStringList list;
-  list.LoadFromBytes(Wide(u"keep\r\n"));
+  list.LoadFromBytes(Utf16File(u"keep\r\n"));
   int notifications = 0;
   list.OnChanging = [&](TUnicodeStrings&) { ++notifications; };
   list.OnChange = [&](TUnicodeStrings&) { ++notifications; };
@@ -394,7 +396,7 @@ TEST(UnicodeStringsLoadNotifications, ALoadIsAnnouncedOnceBeforeAndOnceAfter) {
   std::vector<std::string> events;
   list.OnChanging = [&](TUnicodeStrings& l) { events.push_back("changing " + l.Text()); };
   list.OnChange = [&](TUnicodeStrings& l) { events.push_back("changed " + l.Text()); };
-  list.LoadFromBytes(Wide(u"a\r\nb\r\nc\r\n"));
+  list.LoadFromBytes(Utf16File(u"a\r\nb\r\nc\r\n"));
   EXPECT_EQ(events, (std::vector<std::string>{"changing old\r\n", "changed a\r\nb\r\nc\r\n"}));
   EXPECT_EQ(list.UpdateCount(), 0);
 }

@@ -11,6 +11,9 @@
 #include <QTest>
 
 #include "platform/Locale.h"
+#include "support/DecimalSeparator.h"
+#include "support/Utf16.h"
+#include "support/VehicleText.h"
 #include "ui/About.h"
 #include "ui/Appearance.h"
 #include "ui/DisplayResults.h"
@@ -76,8 +79,8 @@ class AuxWindowsTest : public QObject {
 
  private slots:
   void initTestCase() { SetUpApplication(); }
-  void init() { SetDecimalSeparatorOverride('.'); }
-  void cleanup() { SetDecimalSeparatorOverride(std::nullopt); }
+  void init() { separator.emplace('.'); }
+  void cleanup() { separator.reset(); }
 
   void aboutBoxNamesTheProgramAndItsVersion() {
     TAboutBox box;
@@ -175,13 +178,11 @@ class AuxWindowsTest : public QObject {
     // with characters beyond Latin-1.
     test::TempFolder dir;
     const std::string car =
-        dir.Write("caf\xC3\xA9.eng",
-                  "SIMISA@@@@@@@@@@JINX0D0t______\r\n\r\nWagon ( a\r\n\tWagonShape ( a.s )\r\n"
-                  "\t# Caf\xE9 car\r\n\tSize ( 3m 4m 20m )\r\n)\r\n");
+        dir.Write("caf\xC3\xA9.eng", test::CarFile("\t# Caf\xE9 car\r\n\tSize ( 3m 4m 20m )\r\n"));
     dir.Write("a.sd",
               test::Utf16File("shape ( a.s\r\n\t# \xCE\xA9 \xE2\x82\xAC \xF0\x9F\x9A\x82\r\n"
                               "\tESD_Bounding_Box ( -1 0.5 -9 1 3 9 )\r\n)\r\n"));
-    test::TestPrompts prompts;
+    test::ScriptedPrompts prompts;
     TMainForm form(prompts);
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
@@ -220,6 +221,9 @@ class AuxWindowsTest : public QObject {
     };
     QCOMPARE(shown.split('\n'), expected);
   }
+
+ private:
+  std::optional<test::DecimalSeparatorScope> separator;
 };
 
 }  // namespace dravik

@@ -9,6 +9,7 @@
 
 #include "platform/Locale.h"
 #include "support/CommaLocale.h"
+#include "support/DecimalSeparator.h"
 #include "ui/Appearance.h"
 #include "ui/DravikMain.h"
 #include "ui/FloatEdit.h"
@@ -16,7 +17,7 @@
 
 namespace dravik {
 
-using test::TestPrompts;
+using test::ScriptedPrompts;
 
 class CommaLocaleWindowTest : public QObject {
   Q_OBJECT
@@ -29,10 +30,10 @@ class CommaLocaleWindowTest : public QObject {
     if (!locale.Available()) {
       QSKIP(locale.Reason().c_str());
     }
-    SetDecimalSeparatorOverride(std::nullopt);
+    const test::DecimalSeparatorScope separator(std::nullopt);
     QCOMPARE(DecimalSeparator(), ',');
     auto sample = test::SampleCopy();
-    TestPrompts prompts;
+    ScriptedPrompts prompts;
     TMainForm form(prompts);
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
@@ -54,7 +55,6 @@ class CommaLocaleWindowTest : public QObject {
     QVERIFY(test::FileText(sample->car).contains("InertiaTensor ( Box (3.05m 4.2m 18.5m) )"));
     QVERIFY(!test::FileText(sample->car).contains("3,05"));
     form.Pair().CarChanged = false;
-    SetDecimalSeparatorOverride(std::nullopt);
   }
 };
 

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "platform/Locale.h"
+#include "support/DecimalSeparator.h"
 #include "ui/Appearance.h"
 #include "ui/FloatEdit.h"
 #include "ui/UiTestSupport.h"
@@ -27,7 +28,7 @@ class FloatEditTest : public QObject {
   void initTestCase() { SetUpApplication(); }
 
   void init() {
-    SetDecimalSeparatorOverride('.');
+    separator.emplace('.');
     host = std::make_unique<QWidget>();
     auto* layout = new QVBoxLayout(host.get());
     edit = new TFloatEdit(host.get());
@@ -44,7 +45,7 @@ class FloatEditTest : public QObject {
 
   void cleanup() {
     host.reset();
-    SetDecimalSeparatorOverride(std::nullopt);
+    separator.reset();
   }
 
   void newFieldShowsZeroWithBoundsZero() {
@@ -338,6 +339,7 @@ class FloatEditTest : public QObject {
   }
 
  private:
+  std::optional<test::DecimalSeparatorScope> separator;
   std::unique_ptr<QWidget> host;
   TFloatEdit* edit = nullptr;
   TFloatEdit* other = nullptr;

@@ -21,7 +21,7 @@
 namespace dravik {
 
 using test::OnModal;
-using test::TestPrompts;
+using test::ScriptedPrompts;
 
 class HelpWindowTest : public QObject {
   Q_OBJECT
@@ -34,7 +34,7 @@ class HelpWindowTest : public QObject {
     QVERIFY(!help.empty());
     test::TempFolder dir;
     dir.Write("Dravik.txt", help);
-    TestPrompts prompts;
+    ScriptedPrompts prompts;
     TMainForm form(prompts);
     form.Pair().ProgramFolder = dir.Folder() + "/";
     form.OpenUrl = [](const QUrl&) { return false; };

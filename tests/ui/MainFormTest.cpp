@@ -20,6 +20,7 @@
 #include <QToolTip>
 
 #include "platform/Locale.h"
+#include "support/DecimalSeparator.h"
 #include "ui/Appearance.h"
 #include "ui/DisplayResults.h"
 #include "ui/DravikMain.h"
@@ -31,7 +32,7 @@ namespace dravik {
 using test::BeepLog;
 using test::CloseModal;
 using test::OnModal;
-using test::TestPrompts;
+using test::ScriptedPrompts;
 
 namespace {
 
@@ -82,23 +83,14 @@ class MainFormTest : public QObject {
   void initTestCase() { SetUpApplication(); }
 
   void init() {
-    SetDecimalSeparatorOverride('.');
-    prompts = std::make_unique<TestPrompts>();
-    form = std::make_unique<TMainForm>(*prompts);
-    form->show();
-    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    separator.emplace('.');
+    QVERIFY(test::ShowMainWindow(prompts, form));
   }
 
   void cleanup() {
-    const std::string unexpected =
-        prompts->unexpected.empty() ? std::string() : prompts->unexpected.front();
-    QVERIFY2(prompts->unexpected.empty(), unexpected.c_str());
-    // Nothing is left to ask when the window goes.
-    form->Pair().CarChanged = false;
-    form->Pair().BoxChanged = false;
-    form.reset();
-    prompts.reset();
-    SetDecimalSeparatorOverride(std::nullopt);
+    const std::string unexpected = test::CloseMainWindow(prompts, form);
+    separator.reset();
+    QVERIFY2(unexpected.empty(), unexpected.c_str());
   }
 
   // --- layout ---
@@ -794,7 +786,8 @@ class MainFormTest : public QObject {
     return visited;
   }
 
-  std::unique_ptr<TestPrompts> prompts;
+  std::optional<test::DecimalSeparatorScope> separator;
+  std::unique_ptr<ScriptedPrompts> prompts;
   std::unique_ptr<TMainForm> form;
 };
 

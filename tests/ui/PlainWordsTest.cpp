@@ -12,6 +12,7 @@
 #include <QToolTip>
 
 #include "platform/Locale.h"
+#include "support/DecimalSeparator.h"
 #include "ui/Appearance.h"
 #include "ui/DravikMain.h"
 #include "ui/FloatEdit.h"
@@ -22,7 +23,7 @@ namespace dravik {
 
 using test::CloseModal;
 using test::OnModal;
-using test::TestPrompts;
+using test::ScriptedPrompts;
 
 namespace {
 
@@ -39,24 +40,16 @@ class PlainWordsTest : public QObject {
   void initTestCase() { SetUpApplication(); }
 
   void init() {
-    SetDecimalSeparatorOverride('.');
-    prompts = std::make_unique<TestPrompts>();
-    form = std::make_unique<TMainForm>(*prompts);
-    form->show();
-    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    separator.emplace('.');
+    QVERIFY(test::ShowMainWindow(prompts, form));
     sample = test::SampleCopy();
   }
 
   void cleanup() {
-    const std::string unexpected =
-        prompts->unexpected.empty() ? std::string() : prompts->unexpected.front();
-    QVERIFY2(prompts->unexpected.empty(), unexpected.c_str());
-    form->Pair().CarChanged = false;
-    form->Pair().BoxChanged = false;
-    form.reset();
-    prompts.reset();
+    const std::string unexpected = test::CloseMainWindow(prompts, form);
     sample.reset();
-    SetDecimalSeparatorOverride(std::nullopt);
+    separator.reset();
+    QVERIFY2(unexpected.empty(), unexpected.c_str());
   }
 
   // --- tool tips ---
@@ -330,7 +323,8 @@ class PlainWordsTest : public QObject {
     return text;
   }
 
-  std::unique_ptr<TestPrompts> prompts;
+  std::optional<test::DecimalSeparatorScope> separator;
+  std::unique_ptr<ScriptedPrompts> prompts;
   std::unique_ptr<TMainForm> form;
   std::unique_ptr<test::Fixture> sample;
 };

@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "platform/Locale.h"
+#include "support/DecimalSeparator.h"
 #include "ui/Appearance.h"
 #include "ui/DravikMain.h"
 #include "ui/FloatEdit.h"
@@ -15,7 +16,7 @@
 
 namespace dravik {
 
-using test::TestPrompts;
+using test::ScriptedPrompts;
 
 namespace {
 
@@ -33,20 +34,14 @@ class RestoreBackupTest : public QObject {
   void initTestCase() { SetUpApplication(); }
 
   void init() {
-    SetDecimalSeparatorOverride('.');
-    prompts = std::make_unique<TestPrompts>();
-    form = std::make_unique<TMainForm>(*prompts);
-    form->show();
-    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    separator.emplace('.');
+    QVERIFY(test::ShowMainWindow(prompts, form));
   }
 
   void cleanup() {
-    QVERIFY(prompts->unexpected.empty());
-    form->Pair().CarChanged = false;
-    form->Pair().BoxChanged = false;
-    form.reset();
-    prompts.reset();
-    SetDecimalSeparatorOverride(std::nullopt);
+    const std::string unexpected = test::CloseMainWindow(prompts, form);
+    separator.reset();
+    QVERIFY2(unexpected.empty(), unexpected.c_str());
   }
 
   void theItemFollowsSaveInTheFileMenuAndNeedsAnOpenPair() {
@@ -157,7 +152,8 @@ class RestoreBackupTest : public QObject {
     QTest::mouseClick(widget, Qt::LeftButton);
   }
 
-  std::unique_ptr<TestPrompts> prompts;
+  std::optional<test::DecimalSeparatorScope> separator;
+  std::unique_ptr<ScriptedPrompts> prompts;
   std::unique_ptr<TMainForm> form;
 };
 

@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include "platform/Locale.h"
+#include "support/DecimalSeparator.h"
 #include "ui/Appearance.h"
 #include "ui/DravikMain.h"
 #include "ui/UiTestSupport.h"
@@ -23,8 +24,8 @@ class StartUpTest : public QObject {
 
  private slots:
   void initTestCase() { SetUpApplication(); }
-  void init() { SetDecimalSeparatorOverride('.'); }
-  void cleanup() { SetDecimalSeparatorOverride(std::nullopt); }
+  void init() { separator.emplace('.'); }
+  void cleanup() { separator.reset(); }
 
   void anErrorAtStartUpIsShownCentredOnTheScreen_data() {
     QTest::addColumn<QString>("path");
@@ -80,6 +81,9 @@ class StartUpTest : public QObject {
     const QPoint centre = QGuiApplication::primaryScreen()->availableGeometry().center();
     QVERIFY((box.center() - centre).manhattanLength() <= 2);
   }
+
+ private:
+  std::optional<test::DecimalSeparatorScope> separator;
 };
 
 }  // namespace dravik

@@ -9,27 +9,14 @@
 #include <QTest>
 #include <QTimer>
 
+#include "support/Utf16.h"
+#include "support/VehicleText.h"
+
 namespace dravik::test {
 
-bool TestPrompts::Ask(const std::string& message) {
-  questions.push_back(message);
-  if (answers.empty()) {
-    unexpected.push_back(message);
-    return false;
-  }
-  const bool answer = answers.front();
-  answers.pop_front();
-  return answer;
-}
-
-void TestPrompts::ShowError(const std::string& message) {
-  errors.push_back(message);
-}
-
-void TestPrompts::ShowErrorWithCause(const std::string& message, const std::string& cause) {
-  causes.push_back(cause);
-  ShowError(message);
-}
+// A question with no answer left stays in ScriptedPrompts::unexpected, which each
+// test's cleanup checks.
+void ReportUnexpectedQuestion(const std::string&) {}
 
 bool RecordingQtPrompts::Ask(const std::string& message) {
   questions.push_back(message);
@@ -137,11 +124,8 @@ std::unique_ptr<Fixture> SampleCopy() {
 
 std::unique_ptr<Fixture> MakePair(const std::string& carRecords, const std::string& boxRecord) {
   auto f = std::make_unique<Fixture>();
-  f->car =
-      f->dir.Write("a.eng", "SIMISA@@@@@@@@@@JINX0D0t______\r\n\r\nWagon ( a\r\n" +
-                                std::string("\tWagonShape ( a.s )\r\n") + carRecords + ")\r\n");
-  f->box = f->dir.Write(
-      "a.sd", "SIMISA@@@@@@@@@@JINX0t1t______\r\n\r\nshape ( a.s\r\n" + boxRecord + ")\r\n");
+  f->car = f->dir.Write("a.eng", CarFile(carRecords));
+  f->box = f->dir.Write("a.sd", BoxFile(boxRecord));
   return f;
 }
 
@@ -164,14 +148,28 @@ namespace dravik::test {
 QString FileText(const std::string& path) {
   const std::string bytes = ReadFile(path);
   if (bytes.size() >= 2 && bytes[0] == '\xFF' && bytes[1] == '\xFE') {
-    std::u16string units((bytes.size() - 2) / 2, u'\0');
-    for (std::size_t i = 0; i < units.size(); ++i) {
-      units[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[2 + 2 * i]) |
-                                       (static_cast<unsigned char>(bytes[3 + 2 * i]) << 8));
-    }
-    return QString::fromStdU16String(units);
+    return QString::fromStdU16String(UnitsOfUtf16File(bytes));
   }
   return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+bool ShowMainWindow(std::unique_ptr<ScriptedPrompts>& prompts, std::unique_ptr<TMainForm>& form) {
+  prompts = std::make_unique<ScriptedPrompts>();
+  form = std::make_unique<TMainForm>(*prompts);
+  form->show();
+  return QTest::qWaitForWindowActive(form.get());
+}
+
+std::string CloseMainWindow(std::unique_ptr<ScriptedPrompts>& prompts,
+                            std::unique_ptr<TMainForm>& form) {
+  const std::string unexpected =
+      prompts->unexpected.empty() ? std::string() : prompts->unexpected.front();
+  // Nothing is left to ask when the window goes.
+  form->Pair().CarChanged = false;
+  form->Pair().BoxChanged = false;
+  form.reset();
+  prompts.reset();
+  return unexpected;
 }
 
 }  // namespace dravik::test

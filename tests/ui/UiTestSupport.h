@@ -1,6 +1,5 @@
 #pragma once
 
-#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -15,28 +14,14 @@
 #include <QWidget>
 
 #include "platform/Beep.h"
+#include "support/ScriptedPrompts.h"
 #include "support/TempFolder.h"
+#include "ui/DravikMain.h"
 #include "ui/QtPrompts.h"
 #include "vehicle/FilePair.h"
 #include "vehicle/Prompts.h"
 
 namespace dravik::test {
-
-// Prompts with scripted answers that record every question and error. A question with
-// no answer left is recorded as unexpected and answered No.
-class TestPrompts : public Prompts {
- public:
-  bool Ask(const std::string& message) override;
-  void ShowError(const std::string& message) override;
-  // Records the cause, then the error as ShowError does.
-  void ShowErrorWithCause(const std::string& message, const std::string& cause) override;
-
-  std::deque<bool> answers;
-  std::vector<std::string> questions;
-  std::vector<std::string> errors;
-  std::vector<std::string> causes;  // of the errors shown with one
-  std::vector<std::string> unexpected;
-};
 
 // The real message boxes, with every call recorded.
 class RecordingQtPrompts : public QtPrompts {
@@ -128,5 +113,13 @@ namespace dravik::test {
 // The text of a file: UTF-16 files (with byte-order mark) decoded, 8-bit files read as
 // Latin-1.
 QString FileText(const std::string& path);
+
+// Shows a new main window on new scripted prompts; true once the window is active.
+bool ShowMainWindow(std::unique_ptr<ScriptedPrompts>& prompts, std::unique_ptr<TMainForm>& form);
+
+// Closes the window with nothing left to ask and drops both; the first question nobody
+// expected, or "".
+std::string CloseMainWindow(std::unique_ptr<ScriptedPrompts>& prompts,
+                            std::unique_ptr<TMainForm>& form);
 
 }  // namespace dravik::test

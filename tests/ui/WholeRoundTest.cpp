@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include "platform/Locale.h"
+#include "support/DecimalSeparator.h"
 #include "ui/Appearance.h"
 #include "ui/DravikMain.h"
 #include "ui/FloatEdit.h"
@@ -26,14 +27,14 @@ class WholeRoundTest : public QObject {
 
  private slots:
   void initTestCase() { SetUpApplication(); }
-  void init() { SetDecimalSeparatorOverride('.'); }
-  void cleanup() { SetDecimalSeparatorOverride(std::nullopt); }
+  void init() { separator.emplace('.'); }
+  void cleanup() { separator.reset(); }
 
   void openEditFixSaveAndUndoAll() {
     auto f = test::SampleCopy();
     const std::string carBefore = test::ReadFile(f->car);
     const std::string boxBefore = test::ReadFile(f->box);
-    test::TestPrompts prompts;
+    test::ScriptedPrompts prompts;
     TMainForm form(prompts);
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
@@ -156,6 +157,9 @@ class WholeRoundTest : public QObject {
     QCOMPARE(prompts.errors.size(), std::size_t(1));
     form.Pair().CarChanged = false;
   }
+
+ private:
+  std::optional<test::DecimalSeparatorScope> separator;
 };
 
 }  // namespace dravik

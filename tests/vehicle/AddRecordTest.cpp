@@ -6,9 +6,12 @@
 #include <vector>
 
 #include "platform/Locale.h"
+#include "support/DecimalSeparator.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TempFolder.h"
 #include "support/TryOpen.h"
+#include "support/Utf16.h"
+#include "support/VehicleText.h"
 #include "vehicle/Errors.h"
 #include "vehicle/FilePair.h"
 #include "vehicle/Findings.h"
@@ -16,22 +19,15 @@
 namespace dravik {
 namespace {
 
+using test::JoinLines;
+using test::Lines;
 using test::ScriptedPrompts;
 using test::TempFolder;
 using test::TryOpen;
 using test::Utf16File;
-using Lines = std::vector<std::string>;
-
-std::string Join(const Lines& lines) {
-  std::string text;
-  for (const std::string& line : lines) {
-    text += line + "\r\n";
-  }
-  return text;
-}
 
 const Lines kBox = {
-    "SIMISA@@@@@@@@@@JINX0t1t______",
+    std::string(test::kBoxHeader),
     "",
     "shape ( Loco.s",
     "\tESD_Detail_Level ( 0 )",
@@ -42,12 +38,9 @@ const Lines kBox = {
 
 class AddingRecords : public ::testing::Test {
  protected:
-  void SetUp() override { SetDecimalSeparatorOverride('.'); }
-  void TearDown() override { SetDecimalSeparatorOverride(std::nullopt); }
-
   void Open(const Lines& car, const Lines& box = kBox, bool utf16 = false) {
-    carBytes = utf16 ? Utf16File(Join(car)) : Join(car);
-    boxBytes = utf16 ? Utf16File(Join(box)) : Join(box);
+    carBytes = utf16 ? Utf16File(JoinLines(car)) : JoinLines(car);
+    boxBytes = utf16 ? Utf16File(JoinLines(box)) : JoinLines(box);
     dir.Write("Loco.eng", carBytes);
     dir.Write("Loco.sd", boxBytes);
     ASSERT_EQ(TryOpen(pair, dir.Path("Loco.eng")), "");
@@ -80,6 +73,7 @@ class AddingRecords : public ::testing::Test {
     return notes;
   }
 
+  test::DecimalSeparatorScope separator_;
   TempFolder dir;
   ScriptedPrompts prompts;
   FilePair pair{prompts};
@@ -101,7 +95,7 @@ TEST_P(AddingCarRecords, GoAfterTheirNeighbourIndentedAsItAndReadBack) {
   const CarCase& c = GetParam();
   Open(c.car);
   EXPECT_EQ(TypeAndSave(c.typed), "");
-  EXPECT_EQ(dir.Read("Loco.eng"), Join(c.expected));
+  EXPECT_EQ(dir.Read("Loco.eng"), JoinLines(c.expected));
   EXPECT_EQ(dir.Read("Loco.eng.bak"), carBytes);
   EXPECT_EQ(dir.Read("Loco.sd"), boxBytes);
   EXPECT_EQ(Notes(), c.notes);
@@ -125,24 +119,24 @@ TEST_P(AddingCarRecords, GoAfterTheirNeighbourIndentedAsItAndReadBack) {
 
 const CarCase kCarCases[] = {
     {"InertiaAfterSize",
-     {"SIMISA@@@@@@@@@@JINX0D0t______", "", "Wagon ( Loco", "\tWagonShape ( Loco.s )",
+     {std::string(test::kCarHeader), "", "Wagon ( Loco", "\tWagonShape ( Loco.s )",
       "  Size ( 3m 4m 20m )", "\tCentreOfGravity ( 0m 1.6m 0.5m )", ")"},
      {{FieldId::ITX, "2.5"}},
-     {"SIMISA@@@@@@@@@@JINX0D0t______", "", "Wagon ( Loco", "\tWagonShape ( Loco.s )",
+     {std::string(test::kCarHeader), "", "Wagon ( Loco", "\tWagonShape ( Loco.s )",
       "\tSize ( 3m 4m 20m )", "\tInertiaTensor ( Box (2.5m 0m 0m) )",
       "\tCentreOfGravity ( 0m 1.6m 0.5m )", ")"},
      {"InertiaTensor added on line 6"}},
     {"SizeAfterWagonShapeThenInertiaAfterSize",
-     {"SIMISA@@@@@@@@@@JINX0D0t______", "", "Wagon ( Loco", "    WagonShape ( Loco.s )", ")"},
+     {std::string(test::kCarHeader), "", "Wagon ( Loco", "    WagonShape ( Loco.s )", ")"},
      {{FieldId::CarSizeX, "3"}, {FieldId::CarSizeY, "4.5"}, {FieldId::ITZ, "18"}},
-     {"SIMISA@@@@@@@@@@JINX0D0t______", "", "Wagon ( Loco", "    WagonShape ( Loco.s )",
+     {std::string(test::kCarHeader), "", "Wagon ( Loco", "    WagonShape ( Loco.s )",
       "    Size ( 3m 4.5m 0m )", "    InertiaTensor ( Box (0m 0m 18m) )", ")"},
      {"Size added on line 5", "InertiaTensor added on line 6"}},
     {"AfterTheLineWhereASplitRecordCloses",
-     {"SIMISA@@@@@@@@@@JINX0D0t______", "", "Wagon ( Loco", "\tWagonShape ( Loco.s )",
+     {std::string(test::kCarHeader), "", "Wagon ( Loco", "\tWagonShape ( Loco.s )",
       "  Size ( 3m 4m 20m  # measured", "  )", ")"},
      {{FieldId::ITY, "3.5"}},
-     {"SIMISA@@@@@@@@@@JINX0D0t______", "", "Wagon ( Loco", "\tWagonShape ( Loco.s )",
+     {std::string(test::kCarHeader), "", "Wagon ( Loco", "\tWagonShape ( Loco.s )",
       "  Size ( 3m 4m 20m  # measured", "  )", "  InertiaTensor ( Box (0m 3.5m 0m) )", ")"},
      {"InertiaTensor added on line 7"}},
 };
@@ -151,38 +145,36 @@ INSTANTIATE_TEST_SUITE_P(Car, AddingCarRecords, ::testing::ValuesIn(kCarCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AddingRecords, ARecordWhoseFieldsDidNotChangeIsNotAdded) {
-  const Lines car = {
-      "SIMISA@@@@@@@@@@JINX0D0t______", "", "Wagon ( Loco", "\tWagonShape ( Loco.s )",
-      "\tSize ( 3m 4m 20m )",           ")"};
+  const Lines car = {std::string(test::kCarHeader), "", "Wagon ( Loco", "\tWagonShape ( Loco.s )",
+                     "\tSize ( 3m 4m 20m )",        ")"};
   Open(car);
   EXPECT_EQ(TypeAndSave({{FieldId::CarSizeX, "3.1"}}), "");
   Lines expected = car;
   expected[4] = "\tSize ( 3.1m 4m 20m )";
-  EXPECT_EQ(dir.Read("Loco.eng"), Join(expected));
+  EXPECT_EQ(dir.Read("Loco.eng"), JoinLines(expected));
   EXPECT_EQ(pair.InertiaLine, -1);
   EXPECT_TRUE(Notes().empty());
 }
 
 TEST_F(AddingRecords, ABoxGoesAfterTheDetailLevelOrFirstInTheShapeBlockInTheFilesEncoding) {
-  const Lines car = {
-      "SIMISA@@@@@@@@@@JINX0D0t______", "", "Wagon ( Loco", "\tWagonShape ( Loco.s )",
-      "\tSize ( 3m 4m 20m )",           ")"};
+  const Lines car = {std::string(test::kCarHeader), "", "Wagon ( Loco", "\tWagonShape ( Loco.s )",
+                     "\tSize ( 3m 4m 20m )",        ")"};
   const std::vector<std::pair<FieldId, std::string>> corners = {
       {FieldId::BoxLowerY, "0.1"}, {FieldId::BoxUpperX, "1.4"}, {FieldId::BoxUpperY, "3.9"}};
   {
     const Lines box = {
-        "SIMISA@@@@@@@@@@JINX0t1t______",  "", "shape ( Loco.s", "  ESD_Detail_Level ( 0 )",
+        std::string(test::kBoxHeader),     "", "shape ( Loco.s", "  ESD_Detail_Level ( 0 )",
         "  ESD_Alternative_Texture ( 0 )", ")"};
     Open(car, box, true);
     EXPECT_EQ(TypeAndSave(corners), "");
-    const Lines expected = {"SIMISA@@@@@@@@@@JINX0t1t______",
+    const Lines expected = {std::string(test::kBoxHeader),
                             "",
                             "shape ( Loco.s",
                             "  ESD_Detail_Level ( 0 )",
                             "  ESD_Bounding_Box ( 0 0.1 0 1.4 3.9 0 )",
                             "  ESD_Alternative_Texture ( 0 )",
                             ")"};
-    EXPECT_EQ(dir.Read("Loco.sd"), Utf16File(Join(expected)));
+    EXPECT_EQ(dir.Read("Loco.sd"), Utf16File(JoinLines(expected)));
     EXPECT_EQ(dir.Read("Loco.sd.bak"), boxBytes);
     EXPECT_EQ(dir.Read("Loco.eng"), carBytes);
     EXPECT_EQ(Notes(), std::vector<std::string>{"ESD_Bounding_Box added on line 5"});
@@ -191,20 +183,20 @@ TEST_F(AddingRecords, ABoxGoesAfterTheDetailLevelOrFirstInTheShapeBlockInTheFile
   }
   {
     TempFolder other;
-    const Lines box = {"SIMISA@@@@@@@@@@JINX0t1t______", "", "shape ( Loco.s", ")"};
+    const Lines box = {std::string(test::kBoxHeader), "", "shape ( Loco.s", ")"};
     ScriptedPrompts prompts2;
     FilePair pair2(prompts2);
-    other.Write("Loco.eng", Join(car));
-    other.Write("Loco.sd", Join(box));
+    other.Write("Loco.eng", JoinLines(car));
+    other.Write("Loco.sd", JoinLines(box));
     ASSERT_EQ(TryOpen(pair2, other.Path("Loco.eng")), "");
     for (const auto& [id, text] : corners) {
       pair2.Field(id).SetText(text);
     }
     prompts2.answers = {true};  // the lower corner of X and Z are still 0
     pair2.FileSave();
-    const Lines expected = {"SIMISA@@@@@@@@@@JINX0t1t______", "", "shape ( Loco.s",
+    const Lines expected = {std::string(test::kBoxHeader), "", "shape ( Loco.s",
                             "\tESD_Bounding_Box ( 0 0.1 0 1.4 3.9 0 )", ")"};
-    EXPECT_EQ(other.Read("Loco.sd"), Join(expected));
+    EXPECT_EQ(other.Read("Loco.sd"), JoinLines(expected));
   }
 }
 
@@ -234,29 +226,29 @@ TEST_P(NoPlace, FailsNamingTheRecordAndWritesNothing) {
   EXPECT_TRUE(pair.BoxChanged);
 }
 
-const Lines kCar = {"SIMISA@@@@@@@@@@JINX0D0t______", "", "Wagon ( Loco", "\tWagonShape ( Loco.s )",
-                    "\tSize ( 3m 4m 20m )",           ")"};
+const Lines kCar = {std::string(test::kCarHeader), "", "Wagon ( Loco", "\tWagonShape ( Loco.s )",
+                    "\tSize ( 3m 4m 20m )",        ")"};
 
 const NoPlaceCase kNoPlaceCases[] = {
     {"ShapeNamedOutsideEveryBlock",
-     {"SIMISA@@@@@@@@@@JINX0D0t______", "WagonShape ( Loco.s )", "Size ( 3m 4m 20m )"},
+     {std::string(test::kCarHeader), "WagonShape ( Loco.s )", "Size ( 3m 4m 20m )"},
      kBox,
      FieldId::ITX,
      ": there is no place for the InertiaTensor record"},
     {"RecordBeforeWouldStandInAnotherBlock",
-     {"SIMISA@@@@@@@@@@JINX0D0t______", "", "Wagon ( Loco", "\tWagonShape ( Loco.s )",
+     {std::string(test::kCarHeader), "", "Wagon ( Loco", "\tWagonShape ( Loco.s )",
       "\tSize ( 3m 4m 20m ) Lights ( 1", "\t)", ")"},
      kBox,
      FieldId::ITX,
      ": there is no place for the InertiaTensor record"},
     {"DescriptorWithoutShapeBlock",
      kCar,
-     {"SIMISA@@@@@@@@@@JINX0t1t______", "", "ESD_Alternative_Texture ( 0 )"},
+     {std::string(test::kBoxHeader), "", "ESD_Alternative_Texture ( 0 )"},
      FieldId::BoxUpperY,
      ": there is no place for the ESD_Bounding_Box record"},
     {"ShapeBlockClosedOnItsLine",
      kCar,
-     {"SIMISA@@@@@@@@@@JINX0t1t______", "", "shape ( Loco.s )"},
+     {std::string(test::kBoxHeader), "", "shape ( Loco.s )"},
      FieldId::BoxUpperY,
      ": there is no place for the ESD_Bounding_Box record"},
 };

@@ -7,6 +7,8 @@
 #include "support/ScriptedPrompts.h"
 #include "support/TempFolder.h"
 #include "support/TryOpen.h"
+#include "support/Utf16.h"
+#include "support/VehicleText.h"
 #include "vehicle/FilePair.h"
 #include "vehicle/Findings.h"
 
@@ -24,9 +26,9 @@ constexpr const char* kInvalidNumbers =
     "meters.";
 
 std::string CarText(const std::string& size) {
-  return "SIMISA@@@@@@@@@@JINX0D0t______\r\n\r\nWagon ( a\r\n\tWagonShape ( a.s )\r\n\t" + size +
-         "\r\n\tInertiaTensor ( Box ( 3m 4m 18m ) )\r\n"
-         "\tCentreOfGravity ( 0m 1.6m 0.25m )\r\n)\r\n";
+  return test::CarFile("\t" + size +
+                       "\r\n\tInertiaTensor ( Box ( 3m 4m 18m ) )\r\n"
+                       "\tCentreOfGravity ( 0m 1.6m 0.25m )\r\n");
 }
 
 std::string BoxText(const std::string& box) {
@@ -115,9 +117,7 @@ TEST_F(CommaLocaleFiles, SavedRecordsHaveThePointAndReadBackWithTheComma) {
 }
 
 TEST_F(CommaLocaleFiles, AnAddedRecordHasThePointToo) {
-  const std::string car =
-      "SIMISA@@@@@@@@@@JINX0D0t______\r\n\r\nWagon ( a\r\n\tWagonShape ( a.s )\r\n"
-      "\tSize ( 3.2m 4.5m 18.4m )\r\n)\r\n";
+  const std::string car = test::CarFile("\tSize ( 3.2m 4.5m 18.4m )\r\n");
   ASSERT_EQ(Open(car, BoxText("ESD_Bounding_Box ( -1.5 0.2 -9 1.5 4.2 9 )"), false), "");
   ASSERT_EQ(pair.InertiaLine, -1);
   pair.Field(FieldId::ITX).SetText("2,5");

@@ -14,9 +14,11 @@
 
 #include "platform/Files.h"
 #include "platform/Locale.h"
+#include "support/DecimalSeparator.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TempFolder.h"
 #include "support/TryOpen.h"
+#include "support/VehicleText.h"
 #include "text/UnicodeStrings.h"
 #include "vehicle/FilePair.h"
 
@@ -82,12 +84,12 @@ void ExpectOtherLinesKept(const std::string& before, const std::string& after,
 class Corpus : public ::testing::Test {
  protected:
   void SetUp() override {
-    SetDecimalSeparatorOverride('.');
     if (!fs::is_directory(DRAVIK_CORPUS)) {
       GTEST_SKIP() << DRAVIK_CORPUS << " is not there";
     }
   }
-  void TearDown() override { SetDecimalSeparatorOverride(std::nullopt); }
+
+  test::DecimalSeparatorScope separator_;
 };
 
 TEST_F(Corpus, EveryEngineAndWagonFileReadsAndASavedValueKeepsEveryOtherLine) {
@@ -157,10 +159,8 @@ TEST_F(Corpus, EveryShapeDescriptorReadsWithAnEngineFileOfOurOwnAndASavedCornerK
     fs::copy_file(source, dir.Path(shapeName));
     const std::string shapeBefore = dir.Read(shapeName);
     const std::string car =
-        "SIMISA@@@@@@@@@@JINX0D0t______\r\n\r\nWagon ( Ours\r\n\tWagonShape ( " +
-        shapeName.substr(0, shapeName.size() - 1) +
-        " )\r\n\tSize ( 60m 60m 200m )\r\n"
-        "\tInertiaTensor ( Box ( 1m 1m 1m ) )\r\n)\r\n";
+        test::CarFile("\tSize ( 60m 60m 200m )\r\n\tInertiaTensor ( Box ( 1m 1m 1m ) )\r\n",
+                      shapeName.substr(0, shapeName.size() - 1), "Ours");
     dir.Write("Ours.wag", car);
 
     ScriptedPrompts prompts;

@@ -1,3 +1,4 @@
+#include "support/DecimalSeparator.h"
 #include "vehicle/FieldModel.h"
 
 #include <gtest/gtest.h>
@@ -15,14 +16,13 @@ namespace {
 class FieldModelTest : public ::testing::Test {
  protected:
   FieldModelTest() {
-    SetDecimalSeparatorOverride('.');
     field.SetMinValue(-65535);
     field.SetMaxValue(65535);
     field.OnChange = [this](FieldModel& f) { changes.push_back(f.Text()); };
     field.OnViewUpdate = [this](const FieldModel& f) { views.push_back(f.Text()); };
   }
-  ~FieldModelTest() override { SetDecimalSeparatorOverride(std::nullopt); }
 
+  test::DecimalSeparatorScope separator_;
   FieldModel field{"CarSizeX"};
   std::vector<std::string> changes;  // the text seen by each OnChange
   std::vector<std::string> views;    // the text seen by each view update

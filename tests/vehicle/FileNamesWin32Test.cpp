@@ -9,8 +9,11 @@
 
 #include "platform/Files.h"
 #include "platform/Locale.h"
+#include "support/DecimalSeparator.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TempFolder.h"
+#include "support/Utf16.h"
+#include "support/VehicleText.h"
 #include "vehicle/Errors.h"
 #include "vehicle/FilePair.h"
 
@@ -21,18 +24,13 @@ using test::ScriptedPrompts;
 using test::TempFolder;
 using test::Utf16File;
 
-constexpr const char* kCar =
-    "SIMISA@@@@@@@@@@JINX0D0t______\r\n\r\nWagon ( a\r\n\tWagonShape ( ..\\Shapes\\a.s )\r\n"
-    "\tSize ( 3m 4.5m 20m )\r\n)\r\n";
+const std::string kCar = test::CarFile("\tSize ( 3m 4.5m 20m )\r\n", "..\\Shapes\\a.s");
 constexpr const char* kBox = "shape ( a.s\r\n\tESD_Bounding_Box ( -1.5 0.1 -9 1.5 4.2 9 )\r\n)\r\n";
 
 class FileNamesWin32 : public testing::Test {
  protected:
-  FileNamesWin32() : saved_(GetCurrentFolder()) { SetDecimalSeparatorOverride('.'); }
-  ~FileNamesWin32() override {
-    SetCurrentFolder(saved_);
-    SetDecimalSeparatorOverride(std::nullopt);
-  }
+  FileNamesWin32() : saved_(GetCurrentFolder()) {}
+  ~FileNamesWin32() override { SetCurrentFolder(saved_); }
 
   // "X:" for the drive of the test folder.
   std::string Drive() const { return dir.Folder().substr(0, 2); }
@@ -48,6 +46,7 @@ class FileNamesWin32 : public testing::Test {
     return "";
   }
 
+  test::DecimalSeparatorScope separator_;
   TempFolder dir;
   ScriptedPrompts prompts;
   FilePair pair{prompts};
@@ -143,8 +142,7 @@ TEST_F(FileNamesWin32, ADriveRelativePairOpensAndSavesInTheDrivesCurrentFolder) 
   dir.Write("a.sd", Utf16File(kBox));
   dir.Write("a.eng.bak", "older backup");
   ASSERT_TRUE(SetCurrentFolder(dir.Folder()));
-  pair.CarFileName = Drive() + "a.eng";
-  ASSERT_NO_THROW(pair.OpenFiles());
+  ASSERT_NO_THROW(pair.Open(Drive() + "a.eng"));
   EXPECT_EQ(pair.WorkFolder, Drive());
   EXPECT_EQ(pair.CarFileName, Drive() + "a.eng");
   EXPECT_EQ(pair.ShapeFileName, Drive() + "a.sd");

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/DecimalSeparator.h"
 #include "support/TempFolder.h"
 #include "vehicle/Findings.h"
 #include "vehicle/PairFixture.h"
@@ -195,16 +196,14 @@ TEST(FindingsOfAFile, NameTheRuleOfTheSampleVehicle) {
     std::ifstream in(std::string(DRAVIK_EXAMPLES) + "/sample/" + name, std::ios::binary);
     dir.Write(name, std::string(std::istreambuf_iterator<char>(in), {}));
   }
-  SetDecimalSeparatorOverride('.');
+  test::DecimalSeparatorScope separator;
   ScriptedPrompts prompts;
   FilePair pair(prompts);
-  pair.CarFileName = dir.Path("Dravik_Sample.eng");
-  pair.OpenFiles();
+  pair.Open(dir.Path("Dravik_Sample.eng"));
   const std::vector<Finding> findings = ListFindings(pair);
   ASSERT_EQ(findings.size(), 1u);
   EXPECT_EQ(findings[0].field, F::ITX);
   EXPECT_EQ(findings[0].text, "InertiaTensor X (ITX) 3.3 is greater than Size X (CarSizeX) 3.1");
-  SetDecimalSeparatorOverride(std::nullopt);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/Locale.h"
+#include "support/DecimalSeparator.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TempFolder.h"
 #include "text/UnicodeStrings.h"
@@ -20,14 +21,8 @@ using test::TempFolder;
 
 class FuzzFindings : public ::testing::Test {
  protected:
-  void SetUp() override { SetDecimalSeparatorOverride('.'); }
-  void TearDown() override { SetDecimalSeparatorOverride(std::nullopt); }
-
   // Opens the folder's a.eng, with the shape descriptor it names, in the pair.
-  static void Open(const TempFolder& dir, FilePair& pair) {
-    pair.CarFileName = dir.Path("a.eng");
-    pair.OpenFiles();
-  }
+  static void Open(const TempFolder& dir, FilePair& pair) { pair.Open(dir.Path("a.eng")); }
 
   // Writes a.eng and a.sd into the folder and opens them in the pair.
   static void WriteAndOpen(const TempFolder& dir, const std::string& car, const std::string& sd,
@@ -51,6 +46,8 @@ class FuzzFindings : public ::testing::Test {
     }
     return "";
   }
+
+  test::DecimalSeparatorScope separator_;
 };
 
 // Reading ends a line's text at a NUL; a save that ran the record on past it rewrote

@@ -16,9 +16,12 @@
 
 #include "platform/Files.h"
 #include "platform/Locale.h"
+#include "support/DecimalSeparator.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TempFolder.h"
 #include "support/TryOpen.h"
+#include "support/Utf16.h"
+#include "support/VehicleText.h"
 #include "text/UnicodeStrings.h"
 #include "vehicle/FilePair.h"
 
@@ -37,14 +40,13 @@ constexpr const char* kInvalidNumbers =
     "meters.";
 
 std::string Car(const std::string& shapeName, const std::string& records = "") {
-  return "SIMISA@@@@@@@@@@JINX0D0t______\r\n\r\nWagon ( Loco\r\n\tWagonShape ( " + shapeName +
-         " )\r\n\tSize ( 3m 4m 20m )\r\n\tInertiaTensor ( Box ( 2.5m 3.5m 18m ) )\r\n" + records +
-         ")\r\n";
+  return test::CarFile(
+      "\tSize ( 3m 4m 20m )\r\n\tInertiaTensor ( Box ( 2.5m 3.5m 18m ) )\r\n" + records, shapeName,
+      "Loco");
 }
 
 std::string Box(const std::string& corners) {
-  return "SIMISA@@@@@@@@@@JINX0t1t______\r\nshape ( x.s\r\n\tESD_Bounding_Box ( " + corners +
-         " )\r\n)\r\n";
+  return test::BoxFile("\tESD_Bounding_Box ( " + corners + " )\r\n", "x.s");
 }
 
 // The shape descriptor the vehicle means, and a decoy with other values.
@@ -75,14 +77,11 @@ std::map<std::string, std::string> Tree(const std::string& folder) {
 class HostileInput : public ::testing::Test {
  protected:
   void SetUp() override {
-    SetDecimalSeparatorOverride('.');
     for (const char* decoy : {"x.sd", "a/x.sd", "a/b/x.sd", "a/b/other/x.sd", "etc/x.sd"}) {
       outer.Write(decoy, kDecoy);
     }
     fs::create_directories(Vehicle(""));
   }
-  void TearDown() override { SetDecimalSeparatorOverride(std::nullopt); }
-
   std::string Vehicle(const std::string& name) const { return outer.Path("a/b/vehicle/" + name); }
   std::string WriteVehicle(const std::string& name, const std::string& bytes) const {
     return outer.Write("a/b/vehicle/" + name, bytes);
@@ -106,6 +105,7 @@ class HostileInput : public ::testing::Test {
 
   const std::string& Text(FieldId id) const { return pair.Field(id).Text(); }
 
+  test::DecimalSeparatorScope separator_;
   TempFolder outer;
   ScriptedPrompts prompts;
   FilePair pair{prompts};
@@ -314,31 +314,20 @@ TEST_F(HostileInput, ContentBuiltToHurtAReaderReadsOrEndsInItsMessage) {
   }
 }
 
-// UTF-16 code units as little-endian bytes.
-std::string Units(std::u16string_view units) {
-  std::string bytes;
-  for (const char16_t u : units) {
-    bytes += static_cast<char>(u & 0xFF);
-    bytes += static_cast<char>(u >> 8);
-  }
-  return bytes;
-}
-
 TEST_F(HostileInput, UnpairedSurrogatesAndNulCodeUnitsSurviveAReadAndASave) {
   // Comments holding a lone high surrogate, a lone low one, a pair in the wrong order, a
   // NUL, and a last odd byte; between them the records.
-  const std::u16string car =
-      u"\xFEFF"
-      u"SIMISA@@@@@@@@@@JINX0D0t______\r\n"
-      u"# \xD800 alone\r\n"
-      u"Wagon ( Loco\r\n"
-      u"\tWagonShape ( x.s ) # \xDC00\r\n"
-      u"\tSize ( 3m 4m 20m ) # \xDC00\xD800 reversed\r\n"
-      u"\tName ( \"a\0b\" )\r\n"
-      u"\tInertiaTensor ( Box (2.5m 3.5m 18m) )\r\n"
-      u")\r\n"
-      u"# \xD83D\xDE82 a pair, and a high one at the end \xDBFF"s;
-  const std::string carBytes = Units(car);
+  const std::u16string car = u"\xFEFF" + test::Utf16Units(test::kCarHeader) +
+                             u"\r\n"
+                             u"# \xD800 alone\r\n"
+                             u"Wagon ( Loco\r\n"
+                             u"\tWagonShape ( x.s ) # \xDC00\r\n"
+                             u"\tSize ( 3m 4m 20m ) # \xDC00\xD800 reversed\r\n"
+                             u"\tName ( \"a\0b\" )\r\n"
+                             u"\tInertiaTensor ( Box (2.5m 3.5m 18m) )\r\n"
+                             u")\r\n"
+                             u"# \xD83D\xDE82 a pair, and a high one at the end \xDBFF"s;
+  const std::string carBytes = test::Utf16LeBytes(car);
   ASSERT_EQ(carBytes.substr(0, 2), "\xFF\xFE");
   WriteVehicle("Loco.eng", carBytes + "\x01");  // the odd byte
   WriteVehicle("x.sd", Utf16File(kBox));
@@ -352,13 +341,13 @@ TEST_F(HostileInput, UnpairedSurrogatesAndNulCodeUnitsSurviveAReadAndASave) {
   const std::u16string oldSize = u"Size ( 3m 4m 20m )";
   expected.replace(expected.find(oldSize), oldSize.size(), u"Size ( 3.1m 4m 20m )");
   expected += u"\r\n";  // the last line gets its line break; the odd byte is gone
-  EXPECT_EQ(outer.Read("a/b/vehicle/Loco.eng"), Units(expected));
+  EXPECT_EQ(outer.Read("a/b/vehicle/Loco.eng"), test::Utf16LeBytes(expected));
   EXPECT_EQ(outer.Read("a/b/vehicle/Loco.eng.bak"), carBytes + "\x01");
 
   // A NUL code unit in front of the shape name hides it.
-  WriteVehicle(
-      "Loco.eng",
-      Units(u"\xFEFFWagon ( Loco\r\n\tWagonShape ( \0x.s )\r\n\tSize ( 3m 4m 20m )\r\n)"s));
+  WriteVehicle("Loco.eng",
+               test::Utf16LeBytes(
+                   u"\xFEFFWagon ( Loco\r\n\tWagonShape ( \0x.s )\r\n\tSize ( 3m 4m 20m )\r\n)"s));
   EXPECT_EQ(Open(), kNotValid);
 }
 

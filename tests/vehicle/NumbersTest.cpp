@@ -1,3 +1,4 @@
+#include "support/DecimalSeparator.h"
 #include "vehicle/Numbers.h"
 
 #include <gtest/gtest.h>
@@ -14,8 +15,7 @@ namespace {
 // Every test here names its separator; the machine's locale must not decide.
 class NumbersTest : public ::testing::Test {
  protected:
-  NumbersTest() { SetDecimalSeparatorOverride('.'); }
-  ~NumbersTest() override { SetDecimalSeparatorOverride(std::nullopt); }
+  test::DecimalSeparatorScope separator_;
 };
 
 struct TextCase {

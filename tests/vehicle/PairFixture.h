@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/Locale.h"
+#include "support/DecimalSeparator.h"
 #include "support/ScriptedPrompts.h"
 #include "vehicle/FilePair.h"
 
@@ -17,9 +18,6 @@ namespace dravik::test {
 // the decimal separator whatever the machine's locale says.
 class PairFixture : public ::testing::Test {
  protected:
-  PairFixture() { SetDecimalSeparatorOverride('.'); }
-  ~PairFixture() override { SetDecimalSeparatorOverride(std::nullopt); }
-
   using Texts = std::initializer_list<std::pair<FieldId, const char*>>;
 
   // Writes the texts as reading does: with Loaded false, so that no handler runs.
@@ -64,6 +62,7 @@ class PairFixture : public ::testing::Test {
   const std::string& Text(FieldId id) const { return pair.Field(id).Text(); }
   bool FixEnabled() const { return pair.Commands.Enabled(Command::FixCarSizeButton); }
 
+  test::DecimalSeparatorScope separator_;
   ScriptedPrompts prompts;
   FilePair pair{prompts};
 };

@@ -11,8 +11,10 @@
 #endif
 
 #include "platform/Locale.h"
+#include "support/DecimalSeparator.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TempFolder.h"
+#include "support/VehicleText.h"
 #include "vehicle/Errors.h"
 #include "vehicle/FilePair.h"
 
@@ -28,14 +30,13 @@ constexpr const char* kInvalidNumbers =
     "Feet and inches must be manually converted to meters.";
 
 std::string Car(const std::string& records) {
-  return "SIMISA@@@@@@@@@@JINX0D0t______\r\n\r\nWagon ( Loco\r\n" + records + ")\r\n";
+  return test::CarFile(records, "", "Loco");
 }
 
 const std::string kRecords =
     "\tWagonShape ( Loco.s )\r\n\tSize ( 3m 4m 20m )\r\n\tInertiaTensor ( Box ( 3m 4m 18m ) )\r\n";
 const std::string kBox =
-    "SIMISA@@@@@@@@@@JINX0t1t______\r\n\r\nshape ( Loco.s\r\n"
-    "\tESD_Bounding_Box ( -1.5 0.2 -10 1.5 4.2 10 )\r\n)\r\n";
+    test::BoxFile("\tESD_Bounding_Box ( -1.5 0.2 -10 1.5 4.2 10 )\r\n", "Loco.s");
 
 struct CauseCase {
   const char* name;
@@ -47,8 +48,7 @@ struct CauseCase {
 
 class ReadCause : public ::testing::TestWithParam<CauseCase> {
  protected:
-  void SetUp() override { SetDecimalSeparatorOverride('.'); }
-  void TearDown() override { SetDecimalSeparatorOverride(std::nullopt); }
+  test::DecimalSeparatorScope separator_;
 };
 
 TEST_P(ReadCause, KeepsTheMessageAndNamesTheCause) {
@@ -88,15 +88,13 @@ const CauseCase kCases[] = {
      Car("\tWagonShape ( Loco.s )\r\n\tSize ( 3m 4m 20m )\r\n\tInertiaTensor ( Box ( 3m ) )\r\n"),
      kBox, kNotValid, "line 6: the InertiaTensor record has 1 value, 3 expected"},
     {"BoxShort", Car(kRecords),
-     "SIMISA@@@@@@@@@@JINX0t1t______\r\n\r\nshape ( Loco.s\r\n"
-     "\tESD_Bounding_Box ( -1.5 0.2 -10 1.5 4.2 )\r\n)\r\n",
-     kNotValid, "Loco.sd line 4: the ESD_Bounding_Box record has 5 values, 6 expected"},
+     test::BoxFile("\tESD_Bounding_Box ( -1.5 0.2 -10 1.5 4.2 )\r\n", "Loco.s"), kNotValid,
+     "Loco.sd line 4: the ESD_Bounding_Box record has 5 values, 6 expected"},
     {"FeetInTheSize", Car("\tWagonShape ( Loco.s )\r\n\tSize ( 10ft 14ft 60ft )\r\n"), kBox,
      kInvalidNumbers, "line 5: the Size record's value \"10ft\" is not a number"},
     {"NotANumberInTheBox", Car(kRecords),
-     "SIMISA@@@@@@@@@@JINX0t1t______\r\n\r\nshape ( Loco.s\r\n"
-     "\tESD_Bounding_Box ( -1.5 0.2 -10 1.5 x 10 )\r\n)\r\n",
-     kInvalidNumbers, "Loco.sd line 4: the ESD_Bounding_Box record's value \"x\" is not a number"},
+     test::BoxFile("\tESD_Bounding_Box ( -1.5 0.2 -10 1.5 x 10 )\r\n", "Loco.s"), kInvalidNumbers,
+     "Loco.sd line 4: the ESD_Bounding_Box record's value \"x\" is not a number"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Reads, ReadCause, ::testing::ValuesIn(kCases),

@@ -6,9 +6,12 @@
 
 #include "platform/Files.h"
 #include "platform/Locale.h"
+#include "support/DecimalSeparator.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TempFolder.h"
 #include "support/TryOpen.h"
+#include "support/Utf16.h"
+#include "support/VehicleText.h"
 #include "vehicle/Errors.h"
 #include "vehicle/FilePair.h"
 
@@ -28,14 +31,11 @@ constexpr const char* kInvalidNumbers =
 constexpr const char* kBox = "shape ( a.s\r\n\tESD_Bounding_Box ( -1.5 0 -9 1.5 4.2 9 )\r\n)\r\n";
 
 std::string CarText(const std::string& records) {
-  return "SIMISA@@@@@@@@@@JINX0D0t______\r\n\r\nWagon ( a\r\n\tWagonShape ( a.s )\r\n" + records +
-         ")\r\n";
+  return test::CarFile(records);
 }
 
 class Reading : public ::testing::Test {
  protected:
-  void TearDown() override { SetDecimalSeparatorOverride(std::nullopt); }
-
   // Opens a.eng; returns the error message, or "" on success.
   std::string Open(const std::string& car, const std::string& box = kBox, bool utf16 = true,
                    const std::string& carName = "a.eng") {
@@ -56,6 +56,7 @@ class Reading : public ::testing::Test {
     EXPECT_FALSE(pair.Loaded);
   }
 
+  test::DecimalSeparatorScope separator_{std::nullopt};
   TempFolder dir;
   ScriptedPrompts prompts;
   FilePair pair{prompts};
@@ -255,8 +256,7 @@ TEST_F(Reading, AWrongExtensionFailsBeforeReadingAndKeepsTheFolder) {
 
 TEST_F(Reading, AShapeDescriptorOpenedAsTheCarFileLacksWagonShape) {
   dir.Write("a.sd", Utf16File(kBox));
-  pair.CarFileName = dir.Path("a.sd");
-  EXPECT_THROW(pair.OpenFiles(), ProgramError);
+  EXPECT_THROW(pair.Open(dir.Path("a.sd")), ProgramError);
   EXPECT_FALSE(pair.Loaded);
 }
 
@@ -303,8 +303,7 @@ TEST_F(Reading, ABareNameOpensInTheCurrentFolder) {
   dir.Write("a.sd", Utf16File(kBox));
   const std::string before = GetCurrentFolder();
   ASSERT_TRUE(SetCurrentFolder(dir.Folder()));
-  pair.CarFileName = "a.eng";
-  EXPECT_NO_THROW(pair.OpenFiles());
+  EXPECT_NO_THROW(pair.Open("a.eng"));
   SetCurrentFolder(before);
   EXPECT_EQ(pair.CarFileName, dir.Path("a.eng"));
   EXPECT_EQ(pair.WorkFolder, dir.Folder() + FolderSeparator());
@@ -336,8 +335,7 @@ TEST_F(Reading, TheSampleVehicleReadsWithOneValueOutOfRange) {
   for (const char* name : {"Dravik_Sample.eng", "Dravik_Sample.sd"}) {
     fs::copy_file(sample / name, dir.Path(name));
   }
-  pair.CarFileName = dir.Path("Dravik_Sample.eng");
-  ASSERT_NO_THROW(pair.OpenFiles());
+  ASSERT_NO_THROW(pair.Open(dir.Path("Dravik_Sample.eng")));
   EXPECT_EQ(Text(FieldId::CarSizeX), "3.1");
   EXPECT_EQ(Text(FieldId::ITX), "3.3");
   EXPECT_EQ(Text(FieldId::CarSizeZ), "18.5");  // not the one in the comment
@@ -355,8 +353,7 @@ TEST_F(Reading, TheRealEngineOfTheCorpusReadsItsRecords) {
   for (const char* name : {"LPS-l1.eng", "LPS-L1.sd"}) {
     fs::copy_file(folder / name, dir.Path(name));
   }
-  pair.CarFileName = dir.Path("LPS-l1.eng");
-  ASSERT_NO_THROW(pair.OpenFiles());
+  ASSERT_NO_THROW(pair.Open(dir.Path("LPS-l1.eng")));
   EXPECT_TRUE(pair.Loaded);
   // Line numbers and values as the records in the file hold them.
   EXPECT_EQ(pair.SizeLine, 9);

@@ -27,9 +27,12 @@
 #include "platform/Errors.h"
 #include "platform/Files.h"
 #include "platform/Locale.h"
+#include "support/DecimalSeparator.h"
 #include "support/FaultHookGuard.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TempFolder.h"
+#include "support/Utf16.h"
+#include "support/VehicleText.h"
 #include "vehicle/Errors.h"
 #include "vehicle/FilePair.h"
 
@@ -42,15 +45,8 @@ using test::ScriptedPrompts;
 using test::TempFolder;
 using test::Utf16File;
 
-using Lines = std::vector<std::string>;
-
-std::string Join(const Lines& lines) {
-  std::string text;
-  for (const std::string& line : lines) {
-    text += line + "\r\n";
-  }
-  return text;
-}
+using test::JoinLines;
+using test::Lines;
 
 Lines With(Lines lines, int index, std::string line) {
   lines[index] = std::move(line);
@@ -58,7 +54,7 @@ Lines With(Lines lines, int index, std::string line) {
 }
 
 const Lines kCar = {
-    "SIMISA@@@@@@@@@@JINX0D0t______",
+    std::string(test::kCarHeader),
     "",
     "Wagon ( Loco",
     "\tWagonShape ( Loco.s )",
@@ -70,7 +66,7 @@ constexpr int kSizeLine = 4;
 const std::string kNewSize = "\tSize ( 3.1m 4.5m 20m )   # as measured";
 
 const Lines kBox = {
-    "SIMISA@@@@@@@@@@JINX0t1t______",
+    std::string(test::kBoxHeader),
     "shape ( Loco.s",
     "\tESD_Bounding_Box ( -1.5 0.2 -10 1.5 4.2 10 )",
     ")",
@@ -78,10 +74,10 @@ const Lines kBox = {
 constexpr int kBoxLine = 2;
 const std::string kNewBox = "\tESD_Bounding_Box ( -1.5 0.2 -10 1.5 4.3 10 )";
 
-const std::string kCarBytes = Join(kCar);
-const std::string kBoxBytes = Join(kBox);
-const std::string kNewCarBytes = Join(With(kCar, kSizeLine, kNewSize));
-const std::string kNewBoxBytes = Join(With(kBox, kBoxLine, kNewBox));
+const std::string kCarBytes = JoinLines(kCar);
+const std::string kBoxBytes = JoinLines(kBox);
+const std::string kNewCarBytes = JoinLines(With(kCar, kSizeLine, kNewSize));
+const std::string kNewBoxBytes = JoinLines(With(kBox, kBoxLine, kNewBox));
 
 // A save stopped by force leaves its temporary file, hidden, beside the file it was for.
 bool IsStoppedSavesTemp(const std::string& name) {
@@ -94,8 +90,7 @@ void OpenAndChange(FilePair& p, const TempFolder& d, const std::string& car = kC
                    const std::string& box = kBoxBytes) {
   d.Write("Loco.eng", car);
   d.Write("Loco.sd", box);
-  p.CarFileName = d.Path("Loco.eng");
-  p.OpenFiles();
+  p.Open(d.Path("Loco.eng"));
   ASSERT_TRUE(p.Loaded);
   p.Field(FieldId::CarSizeX).SetText("3.1");
   p.Field(FieldId::BoxUpperY).SetText("4.3");
@@ -139,9 +134,7 @@ void ExpectSaved(const FilePair& p) {
 
 class SaveFaults : public ::testing::Test {
  protected:
-  void SetUp() override { SetDecimalSeparatorOverride('.'); }
-  void TearDown() override { SetDecimalSeparatorOverride(std::nullopt); }
-
+  test::DecimalSeparatorScope separator_;
   TempFolder dir;
   ScriptedPrompts prompts;
   FilePair pair{prompts};
@@ -212,8 +205,7 @@ TEST_F(SaveFaults, AProcessKilledAtAnyStepOfASaveLeavesEachFileWholeAndTheVehicl
     // backups take the next free suffix, and the older ones stay.
     ScriptedPrompts ps2;
     FilePair again(ps2);
-    again.CarFileName = d.Path("Loco.eng");
-    again.OpenFiles();
+    again.Open(d.Path("Loco.eng"));
     again.Field(FieldId::CarSizeX).SetText("3.1");
     again.Field(FieldId::BoxUpperY).SetText("4.3");
     EXPECT_EQ(again.CarChanged, !carDone);  // already written
@@ -489,8 +481,8 @@ TEST_F(SaveFaults, AFileSizeLimitHitByTheSecondFileKeepsTheFirstWrittenAndTheSec
   // fits under it.
   Lines box = kBox;
   box.insert(box.begin() + 1, "# " + std::string(3000, 'x'));
-  const std::string boxBytes = Utf16File(Join(box));
-  const std::string newBoxBytes = Utf16File(Join(With(box, kBoxLine + 1, kNewBox)));
+  const std::string boxBytes = Utf16File(JoinLines(box));
+  const std::string newBoxBytes = Utf16File(JoinLines(With(box, kBoxLine + 1, kNewBox)));
   OpenAndChange(pair, dir, kCarBytes, boxBytes);
   constexpr rlim_t kLimit = 4096;
   ASSERT_LT(kNewCarBytes.size(), kLimit);

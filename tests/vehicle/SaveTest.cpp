@@ -17,9 +17,12 @@
 #include "platform/Errors.h"
 #include "platform/Files.h"
 #include "platform/Locale.h"
+#include "support/DecimalSeparator.h"
 #include "support/FaultHookGuard.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TempFolder.h"
+#include "support/Utf16.h"
+#include "support/VehicleText.h"
 #include "vehicle/Errors.h"
 #include "vehicle/FilePair.h"
 #include "vehicle/MaskComments.h"
@@ -34,16 +37,8 @@ using test::Utf16File;
 
 constexpr const char* kOutOfRange = "Data contains out of range values!\r\nPress Yes to save.";
 
-using Lines = std::vector<std::string>;
-
-std::string Join(const Lines& lines) {
-  std::string text;
-  for (const std::string& line : lines) {
-    text += line;
-    text += "\r\n";
-  }
-  return text;
-}
+using test::JoinLines;
+using test::Lines;
 
 // The lines of an 8-bit file whose every line ends in CR LF.
 Lines SplitLines(const std::string& text) {
@@ -67,7 +62,7 @@ int Nesting(std::string text) {
 }
 
 const Lines kCar = {
-    "SIMISA@@@@@@@@@@JINX0D0t______",
+    std::string(test::kCarHeader),
     "",
     "Wagon ( Loco",
     "\tWagonShape ( Loco.s )",
@@ -86,7 +81,7 @@ constexpr int kInertiaLine = 6;
 constexpr int kGravityLine = 7;
 
 const Lines kBox = {
-    "SIMISA@@@@@@@@@@JINX0t1t______",
+    std::string(test::kBoxHeader),
     "",
     "shape ( Loco.s",
     "\tESD_Detail_Level ( 0 )",
@@ -98,25 +93,22 @@ constexpr int kBoxLine = 5;
 
 // Writes the 8-bit Loco.eng and Loco.sd into the folder and opens them in the pair.
 void OpenLoco(const TempFolder& d, FilePair& p) {
-  d.Write("Loco.eng", Join(kCar));
-  d.Write("Loco.sd", Join(kBox));
-  p.CarFileName = d.Path("Loco.eng");
-  p.OpenFiles();
+  d.Write("Loco.eng", JoinLines(kCar));
+  d.Write("Loco.sd", JoinLines(kBox));
+  p.Open(d.Path("Loco.eng"));
 }
 
 class Saving : public ::testing::Test {
  protected:
-  void SetUp() override { SetDecimalSeparatorOverride('.'); }
-  void TearDown() override { SetDecimalSeparatorOverride(std::nullopt); }
+  test::DecimalSeparatorScope separator_;
 
   // Writes Loco.eng and Loco.sd (UTF-16 or 8-bit) and opens the pair.
   void Open(const Lines& car = kCar, const Lines& box = kBox, bool utf16 = false) {
-    carBytes = utf16 ? Utf16File(Join(car)) : Join(car);
-    boxBytes = utf16 ? Utf16File(Join(box)) : Join(box);
+    carBytes = utf16 ? Utf16File(JoinLines(car)) : JoinLines(car);
+    boxBytes = utf16 ? Utf16File(JoinLines(box)) : JoinLines(box);
     dir.Write("Loco.eng", carBytes);
     dir.Write("Loco.sd", boxBytes);
-    pair.CarFileName = dir.Path("Loco.eng");
-    pair.OpenFiles();
+    pair.Open(dir.Path("Loco.eng"));
     ASSERT_TRUE(pair.Loaded);
   }
 
@@ -232,8 +224,8 @@ TEST_F(Saving, BackupsTakeTheSuffixChosenAtOpenAndLeaveOlderBackupsAlone) {
     p.Field(FieldId::BoxUpperY).SetText("4.3");
     p.FileSave();
 
-    EXPECT_EQ(d.Read(std::string("Loco.eng") + c.suffix), Join(kCar));
-    EXPECT_EQ(d.Read(std::string("Loco.sd") + c.suffix), Join(kBox));
+    EXPECT_EQ(d.Read(std::string("Loco.eng") + c.suffix), JoinLines(kCar));
+    EXPECT_EQ(d.Read(std::string("Loco.sd") + c.suffix), JoinLines(kBox));
     for (const char* name : c.existing) {
       EXPECT_EQ(d.Read(name), std::string("older ") + name);
     }
@@ -256,7 +248,7 @@ TEST_F(Saving, TwoSavesAfterOneOpenKeepOneBackupOfTheStateAtOpen) {
   expected[kGravityLine] = "\tCentreOfGravity ( 0m 1.6m 0.5m )";
   EXPECT_EQ(SplitLines(dir.Read("Loco.eng")), expected);
   // The list holds what the file holds.
-  EXPECT_EQ(pair.CarLines.Text(), Join(expected));
+  EXPECT_EQ(pair.CarLines.Text(), JoinLines(expected));
 }
 
 TEST_F(Saving, ABackupNameTakenSinceTheOpenIsLeftAloneAndTheSaveGoesOn) {
@@ -290,20 +282,19 @@ TEST_F(Saving, EachFileIsWrittenBackInTheFormItWasReadIn) {
   expected[kSizeLine] = "\tSize ( 3.1m 4.5m 20m )";
   expected[kInertiaLine] = "\tInertiaTensor ( Box (3m 4m 18m) )";
   expected[kGravityLine] = "\tCentreOfGravity ( 0m 1.6m 0.5m )";
-  EXPECT_EQ(dir.Read("Loco.eng"), Utf16File(Join(expected)));
+  EXPECT_EQ(dir.Read("Loco.eng"), Utf16File(JoinLines(expected)));
 
   TempFolder other;
   FilePair eightBit(prompts);
-  other.Write("Loco.eng", Join(kCar));
-  other.Write("Loco.sd", Join(ansiBox));
-  eightBit.CarFileName = other.Path("Loco.eng");
-  eightBit.OpenFiles();
+  other.Write("Loco.eng", JoinLines(kCar));
+  other.Write("Loco.sd", JoinLines(ansiBox));
+  eightBit.Open(other.Path("Loco.eng"));
   eightBit.Field(FieldId::BoxLowerX).SetText("-1.4");
   eightBit.FileSave();
   Lines expectedBox = ansiBox;
   expectedBox[kBoxLine] = "\tESD_Bounding_Box ( -1.4 0.2 -10 1.5 4.2 10 )";
-  EXPECT_EQ(other.Read("Loco.sd"), Join(expectedBox));
-  EXPECT_EQ(other.Read("Loco.sd.bak"), Join(ansiBox));
+  EXPECT_EQ(other.Read("Loco.sd"), JoinLines(expectedBox));
+  EXPECT_EQ(other.Read("Loco.sd.bak"), JoinLines(ansiBox));
 }
 
 TEST_F(Saving, AFieldStillBeingTypedInIsWrittenAsZero) {
@@ -347,7 +338,7 @@ TEST_F(Saving, AMissingRecordWhoseFieldsChangedIsAddedAsALineOfItsOwn) {
   Lines expectedBox = box;
   expectedBox.insert(expectedBox.begin() + 4, "\tESD_Bounding_Box ( 0 0 0 0 4 0 )");
   EXPECT_EQ(SplitLines(dir.Read("Loco.sd")), expectedBox);
-  EXPECT_EQ(dir.Read("Loco.sd.bak"), Join(box));
+  EXPECT_EQ(dir.Read("Loco.sd.bak"), JoinLines(box));
   EXPECT_EQ(pair.InertiaLine, kSizeLine + 1);
   EXPECT_EQ(pair.GravityLine, -1);
   EXPECT_EQ(pair.BoundingBoxLine, 4);
@@ -386,8 +377,8 @@ TEST_F(Saving, AnInvalidNumberStopsTheSaveBeforeAnythingIsWritten) {
       EXPECT_EQ(std::string(e.what()), std::string("Cannot save invalid data.\r\n'") + c.shown +
                                            "' is not a valid floating point value");
     }
-    EXPECT_EQ(d.Read("Loco.eng"), Join(kCar));
-    EXPECT_EQ(d.Read("Loco.sd"), Join(kBox));
+    EXPECT_EQ(d.Read("Loco.eng"), JoinLines(kCar));
+    EXPECT_EQ(d.Read("Loco.sd"), JoinLines(kBox));
     EXPECT_EQ(FolderEntries(d.Folder()).size(), 2u);
     EXPECT_EQ(p.CarChanged, carChanged);
     EXPECT_EQ(p.BoxChanged, boxChanged);
@@ -449,16 +440,16 @@ TEST_F(Saving, AFailedStepOfTheWriteLeavesTheFileWholeAndTheChangeSavable) {
         EXPECT_NE(std::string(e.what()).find(car), std::string::npos) << e.what();
       }
     }
-    EXPECT_EQ(d.Read("Loco.eng"), Join(kCar));
-    EXPECT_EQ(d.Read("Loco.sd"), Join(kBox));
-    EXPECT_EQ(p.CarLines.Text(), Join(kCar));
+    EXPECT_EQ(d.Read("Loco.eng"), JoinLines(kCar));
+    EXPECT_EQ(d.Read("Loco.sd"), JoinLines(kBox));
+    EXPECT_EQ(p.CarLines.Text(), JoinLines(kCar));
     // No temporary file is left; a backup made before the failing step holds the file
     // as it was.
     for (const std::string& name : FolderEntries(d.Folder())) {
       EXPECT_TRUE(name == "Loco.eng" || name == "Loco.sd" || name == "Loco.eng.bak") << name;
     }
     if (d.Exists("Loco.eng.bak")) {
-      EXPECT_EQ(d.Read("Loco.eng.bak"), Join(kCar));
+      EXPECT_EQ(d.Read("Loco.eng.bak"), JoinLines(kCar));
     }
     EXPECT_TRUE(p.CarChanged);
     EXPECT_TRUE(p.BoxChanged);
@@ -469,8 +460,8 @@ TEST_F(Saving, AFailedStepOfTheWriteLeavesTheFileWholeAndTheChangeSavable) {
     EXPECT_EQ(SplitLines(d.Read("Loco.eng"))[kSizeLine], "\tSize ( 3.1m 4.5m 20m )");
     EXPECT_EQ(SplitLines(d.Read("Loco.sd"))[kBoxLine],
               "\tESD_Bounding_Box ( -1.5 0.2 -10 1.5 4.3 10 )");
-    EXPECT_EQ(d.Read("Loco.eng.bak"), Join(kCar));
-    EXPECT_EQ(d.Read("Loco.sd.bak"), Join(kBox));
+    EXPECT_EQ(d.Read("Loco.eng.bak"), JoinLines(kCar));
+    EXPECT_EQ(d.Read("Loco.sd.bak"), JoinLines(kBox));
     EXPECT_FALSE(p.CarChanged);
     EXPECT_FALSE(p.BoxChanged);
     EXPECT_FALSE(p.Commands.SaveCommandsEnabled());
@@ -584,7 +575,7 @@ TEST_F(Saving, CommentsAndOtherRecordsOnARecordsLineSurvive) {
 
 TEST_F(Saving, AWholeVehicleOnOneLineKeepsEverythingButItsValues) {
   const Lines car = {
-      "SIMISA@@@@@@@@@@JINX0D0t______",
+      std::string(test::kCarHeader),
       "Wagon ( Loco WagonShape ( Loco.s ) Size ( 3.2m 4.5m 20m ) Mass ( 40t ) InertiaTensor ( "
       "Box ( 3m 4m 18m ) ) Name ( \"Loco (red)\" ) ) # one line",
   };
@@ -615,7 +606,7 @@ TEST_F(Saving, AnUnclosedRecordKeepsTheFilesParenthesesBalanced) {
   expected[kSizeLine] = "\tSize ( 3.1m 4.5m 20m   # closed below (really";
   expected[kInertiaLine + 1] = "\tInertiaTensor ( Box (3m 4m 18m)";
   EXPECT_EQ(SplitLines(written), expected);
-  EXPECT_EQ(Nesting(written), Nesting(Join(car)));
+  EXPECT_EQ(Nesting(written), Nesting(JoinLines(car)));
   EXPECT_EQ(Nesting(written), 0);
 }
 
@@ -710,8 +701,7 @@ void ExpectOnlyRecordLinesChange(const std::string& folder, const std::string& c
                                  const std::string& boxName) {
   ScriptedPrompts prompts;
   FilePair pair(prompts);
-  pair.CarFileName = folder + "/" + carName;
-  pair.OpenFiles();
+  pair.Open(folder + "/" + carName);
   const std::string carBefore = ReadWholeFile(folder + "/" + carName);
   const std::string boxBefore = ReadWholeFile(folder + "/" + boxName);
   TUnicodeStringList before;
@@ -742,8 +732,7 @@ void ExpectOnlyRecordLinesChange(const std::string& folder, const std::string& c
 
   // The file reads back with the new value.
   FilePair again(prompts);
-  again.CarFileName = pair.CarFileName;
-  again.OpenFiles();
+  again.Open(pair.CarFileName);
   EXPECT_EQ(again.Field(FieldId::CarSizeX).Text(), "3.1");
   EXPECT_EQ(again.Field(FieldId::CarSizeY).Text(), y);
 }
@@ -752,8 +741,8 @@ TEST_F(Saving, ChangingOneValueKeepsEveryOtherLineByteForByte) {
   for (const bool utf16 : {false, true}) {
     SCOPED_TRACE(utf16 ? "UTF-16" : "8-bit");
     TempFolder d;
-    d.Write("Loco.eng", utf16 ? Utf16File(Join(kCar)) : Join(kCar));
-    d.Write("Loco.sd", utf16 ? Utf16File(Join(kBox)) : Join(kBox));
+    d.Write("Loco.eng", utf16 ? Utf16File(JoinLines(kCar)) : JoinLines(kCar));
+    d.Write("Loco.sd", utf16 ? Utf16File(JoinLines(kBox)) : JoinLines(kBox));
     ExpectOnlyRecordLinesChange(d.Folder(), "Loco.eng", "Loco.sd");
   }
 }

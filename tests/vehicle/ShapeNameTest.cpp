@@ -6,6 +6,8 @@
 #include "support/ScriptedPrompts.h"
 #include "support/TempFolder.h"
 #include "support/TryOpen.h"
+#include "support/Utf16.h"
+#include "support/VehicleText.h"
 #include "vehicle/FilePair.h"
 
 namespace dravik {
@@ -21,8 +23,7 @@ constexpr const char* kAnsiName = "Kesselwagen_Z\xFCrich";
 constexpr const char* kUtf8Name = "Kesselwagen_Z\xC3\xBCrich";
 
 std::string CarText(const std::string& shape) {
-  return "SIMISA@@@@@@@@@@JINX0D0t______\r\n\r\nWagon ( a\r\n\tWagonShape ( " + shape +
-         ".s )\r\n\tSize ( 3m 4m 18m )\r\n)\r\n";
+  return test::CarFile("\tSize ( 3m 4m 18m )\r\n", shape + ".s");
 }
 
 constexpr const char* kBox = "shape ( a.s\r\n\tESD_Bounding_Box ( -1.5 0 -9 1.5 4.2 9 )\r\n)\r\n";
