@@ -8,7 +8,7 @@
 #include <zlib.h>
 
 #include "shape/ShapeTokens.h"
-#include "support/TempFolder.h"
+#include "support/Utf16.h"
 
 namespace dravik::test {
 

@@ -249,7 +249,7 @@ class CarViewTest : public QObject {
   }
 
  private:
-  test::TestPrompts prompts;
+  test::ScriptedPrompts prompts;
   std::unique_ptr<test::Fixture> f;
   std::unique_ptr<TMainForm> form;
 };

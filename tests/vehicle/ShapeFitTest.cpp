@@ -12,6 +12,7 @@
 #include "support/ScriptedPrompts.h"
 #include "support/TempFolder.h"
 #include "support/TryOpen.h"
+#include "support/Utf16.h"
 #include "text/UnicodeStrings.h"
 #include "vehicle/Errors.h"
 #include "vehicle/FilePair.h"
