@@ -7,7 +7,9 @@
 #      and off, against cat;
 #   3. peak memory of the check for a tree of N/10 and of N vehicles;
 #   4. the time per line of one engine file of 10 thousand, 100 thousand and 1 million
-#      lines.
+#      lines;
+#   5. the same tree checked with and without the Open Rails reading, with an override
+#      in an OpenRails folder for every tenth vehicle.
 # Usage: scripts/bench-tree.sh [N] [RUNS]      (defaults 10000 and 5)
 set -eu
 
@@ -115,3 +117,29 @@ for lines in 10000 100000 1000000; do
   max=$(awk -v a="${max:-$per}" -v b="$per" 'BEGIN { print (b > a) ? b : a }')
 done
 awk -v a="$min" -v b="$max" 'BEGIN { printf "  largest / smallest time per line: %.2f\n", b / a }'
+
+echo
+echo "== Open Rails reading (the tree above, an OpenRails override for every tenth vehicle)"
+i=0
+for folder in "$tree"/*/; do
+  i=$((i + 1))
+  [ $((i % 10)) -eq 1 ] || continue
+  for car in "$folder"*.eng "$folder"*.wag; do
+    [ -f "$car" ] || continue
+    name=$(basename "$car")
+    mkdir -p "${folder}OpenRails"
+    printf '\r\ninclude ( "../%s" )\r\nWagon (\r\n\tORTSLengthCouplerFace ( 20m )\r\n)\r\n' \
+      "$name" >"${folder}OpenRails/$name"
+  done
+done
+cat "$tree"/*/OpenRails/* >/dev/null
+with_all=$(seconds "$(measure "$cli" check --json "$tree")")
+without_all=$(seconds "$(measure "$cli" check --json --no-openrails "$tree")")
+with_one=$(seconds "$(measure "$cli" check --json --jobs 1 "$tree")")
+without_one=$(seconds "$(measure "$cli" check --json --jobs 1 --no-openrails "$tree")")
+for row in "all cores|$with_all|$without_all" "--jobs 1|$with_one|$without_one"; do
+  name=${row%%|*}
+  rest=${row#*|}
+  awk -v name="$name" -v w="${rest%%|*}" -v wo="${rest#*|}" \
+    'BEGIN { printf "  %-10s with %8.3f s   without %8.3f s   %5.2f x\n", name, w, wo, w / wo }'
+done

@@ -12,8 +12,8 @@ cd "$(dirname "$0")/.."
 SECONDS_EACH=${FUZZ_SECONDS:-20}
 BUILD=${FUZZ_BUILD:-build-fuzz}
 CORPUS=${DRAVIK_CORPUS:-../shared/corpus}
-TARGETS="line_list mask_comments split_tokens open_files shape_text shape_binary shape_compressed
-shape_forms"
+TARGETS="line_list mask_comments split_tokens open_files open_rails shape_text shape_binary
+shape_compressed shape_forms"
 
 # clang and its fuzzer and sanitizer runtimes, installed as the other targets install
 # their packages; a compiler named in FUZZ_CXX is the caller's to provide.
@@ -44,7 +44,7 @@ trap 'rm -rf "$WORK"' EXIT INT TERM
 # text targets. Names are numbered, as libFuzzer wants plain ones.
 n=0
 add_text() {
-  for t in line_list mask_comments split_tokens; do
+  for t in line_list mask_comments split_tokens open_rails; do
     mkdir -p "$SEEDS/$t"
     cp "$1" "$SEEDS/$t/seed-$n"
   done

@@ -185,6 +185,7 @@ ExitStatus RunBatch(Action action, Options& o, std::vector<Assignment> assignmen
   TaskOptions task;
   task.action = action;
   task.yes = o.yes;
+  task.openRails = !o.noOpenRails;
   task.dryRun = o.dryRun;
   RestoredFiles restored;
   task.restored = &restored;

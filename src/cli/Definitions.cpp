@@ -33,6 +33,7 @@ void AddBatch(CLI::App* command, Options& o) {
       ->add_flag("-q,--quiet", o.quiet,
                  "Print only the vehicles with findings or errors, and the summary")
       ->excludes(all);
+  command->add_flag("--no-openrails", o.noOpenRails, "Leave out how Open Rails reads each vehicle");
   command
       ->add_option("-j,--jobs", o.jobs,
                    "Vehicles worked on at once, 1 to 4096 (default: the machine's cores)")

@@ -17,6 +17,7 @@ struct Options {
   bool yes = false;
   bool quiet = false;
   bool dryRun = false;
+  bool noOpenRails = false;
   int jobs = 0;
   std::string separator;
   std::vector<std::string> operands;

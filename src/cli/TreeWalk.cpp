@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "platform/Ascii.h"
 #include "platform/Files.h"
 #include "vehicle/FilePair.h"
+#include "vehicle/OpenRailsReading.h"
 
 namespace dravik {
 
@@ -91,6 +93,8 @@ bool TreeWalk::Enter(std::string folder, FileKey key, WalkItem& item) {
   if (folder.empty() || !IsFolderSeparator(folder.back())) {
     folder += FolderSeparator();
   }
+  level.overrides = EqualsIgnoringAsciiCase(
+      NamePart(std::string_view(folder).substr(0, folder.size() - 1)), "OpenRails");
   level.folder = std::move(folder);
   level.key = key;
   stack_.push_back(std::move(level));
@@ -124,6 +128,10 @@ bool TreeWalk::Next(WalkItem& item) {
     const Entry& entry = level.entries[level.next++];
     const std::string& name = entry.name;
     std::string path = level.folder + name;
+    if (level.overrides && IsVehicleFileName(name) &&
+        !OverriddenVehicle(path).value_or("").empty()) {
+      continue;
+    }
     if (entry.plainFile) {
       item = {WalkItem::Kind::Vehicle, std::move(path), level.key, {}};
       return true;

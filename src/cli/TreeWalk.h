@@ -27,7 +27,9 @@ struct WalkItem {
 // given, a folder as every file in its tree whose name ends in .eng or .wag in any case,
 // each folder's names in byte order, folders entered where they stand among the names.
 // Links are followed, but never into a folder that is already being walked, so a link
-// loop ends. Only the folders on the way down are held, never the vehicles found.
+// loop ends. A file in an OpenRails folder with a vehicle of its name above is that
+// vehicle's override, not a vehicle of its own: it is left out. Only the folders on the
+// way down are held, never the vehicles found.
 class TreeWalk {
  public:
   explicit TreeWalk(std::vector<std::string> operands);
@@ -61,6 +63,8 @@ class TreeWalk {
     std::vector<Entry> entries;
     std::size_t next = 0;
     std::size_t nextToRead = 0;  // where the search for folders to read ahead goes on
+    // An OpenRails folder: its files are overrides, read with the vehicles above.
+    bool overrides = false;
   };
 
   // Lists the folder onto the stack; false with `item` telling why when it cannot.

@@ -169,6 +169,7 @@ nlohmann::ordered_json ReportJson(const VehicleReport& r) {
   AddShapeFindingsJson(r.shapeCheck, findings);
   j["findings"] = std::move(findings);
   j["shape_extent"] = ShapeExtentJson(r.shapeCheck);
+  j["openrails"] = OpenRailsJson(r.openRails);
   if (r.writes) {
     j["saved"] = {{"car", r.savedCar}, {"shape", r.savedShape}};
   }
@@ -200,7 +201,7 @@ std::string ReportBlock(const VehicleReport& r, const ReportStyle& style) {
   std::string out = r.path + "\n";
   if (r.error) {
     out += "  " + Painted(kUnreadable, kBoldRed, style) + "\n";
-    return out;
+    return out + OpenRailsBlock(r.openRails);
   }
   out += "  shape: " + r.shape + "\n";
   std::string head = "  ";
@@ -244,6 +245,7 @@ std::string ReportBlock(const VehicleReport& r, const ReportStyle& style) {
   if (r.fixTried) {
     out += std::string("  fixed: ") + (r.fixed ? "yes" : "no") + "\n";
   }
+  out += OpenRailsBlock(r.openRails);
   if (r.dryRun) {
     if (!r.changes.empty()) {
       out += "  would change:\n";
@@ -304,6 +306,9 @@ std::string ReportLine(const VehicleReport& r, const ReportStyle& style) {
     for (const std::string& text : ShapeFindingTexts(r.shapeCheck)) {
       parts.push_back(text);
     }
+  }
+  for (std::string& part : OpenRailsLineParts(r.openRails)) {
+    parts.push_back(std::move(part));
   }
   if (parts.empty()) {
     if (!style.all) {

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "cli/OpenRailsReport.h"
 #include "cli/ExitStatus.h"
 #include "cli/ShapeReport.h"
 #include "vehicle/FieldModel.h"
@@ -47,6 +48,8 @@ struct VehicleReport {
   std::vector<Finding> findings;
   // The shape compared with the records (check, fit); nullopt when it was not.
   std::optional<ShapeReport> shapeCheck;
+  // How Open Rails reads the vehicle; its warnings count as out of range.
+  OpenRailsReport openRails;
 
   // Set by fix and set.
   bool writes = false;    // the command saves: the "saved" key is reported
@@ -76,9 +79,10 @@ struct VehicleReport {
   std::string messages;
 
   bool Read() const { return !error.has_value(); }
-  // Out of range, or the shape has something to say.
+  // Out of range, Open Rails warns, or the shape has something to say.
   bool OutOfRange() const {
-    return AnyMark(findings) || (shapeCheck && !shapeCheck->comparison.findings.empty());
+    return AnyMark(findings) || openRails.Warnings() > 0 ||
+           (shapeCheck && !shapeCheck->comparison.findings.empty());
   }
   // Worth a line under -q: a finding, or an error of any kind.
   bool Noteworthy() const { return OutOfRange() || !Read() || saveFailed || usageError; }

@@ -236,6 +236,9 @@ VehicleReport RunVehicle(const std::string& path, const TaskOptions& options) {
     }
   }
   report.messages = prompts.TakeMessages();
+  if (options.openRails) {
+    report.openRails = ReadOpenRailsReport(path);
+  }
   return report;
 }
 

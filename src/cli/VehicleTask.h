@@ -45,6 +45,8 @@ struct TaskOptions {
   // Fix or set in memory only: report what would change, write nothing.
   bool dryRun = false;
   std::vector<Assignment> assignments;
+  // Reads each vehicle as Open Rails does too.
+  bool openRails = true;
   // Restore: what this run has put back so far.
   RestoredFiles* restored = nullptr;
   // The shape: whether check compares it, and what fit does.

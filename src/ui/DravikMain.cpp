@@ -27,6 +27,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include "platform/Beep.h"
 #include "platform/Files.h"
@@ -38,6 +39,7 @@
 #include "ui/DisplayResults.h"
 #include "ui/FloatEdit.h"
 #include "ui/QtPrompts.h"
+#include "ui/OpenRailsLine.h"
 #include "ui/WarnSizeZ.h"
 #include "vehicle/Errors.h"
 #include "vehicle/Findings.h"
@@ -126,7 +128,8 @@ TMainForm::TMainForm(Prompts& prompts, QWidget* parent)
   setWindowIcon(ProgramIcon());
   setAcceptDrops(true);
 
-  // The panels keep their places in the client area; the picture goes below it.
+  // The client area with the panels as they were, under it the Open Rails line (shown only
+  // when it has news), then the picture of the car.
   auto* central = new QWidget(this);
   central->setObjectName(QStringLiteral("Central"));
   auto* column = new QVBoxLayout(central);
@@ -136,6 +139,9 @@ TMainForm::TMainForm(Prompts& prompts, QWidget* parent)
   client->setObjectName(QStringLiteral("Client"));
   client->setFixedSize(kClientWidth, kClientHeight);
   column->addWidget(client);
+  openRailsLine_ = new TOpenRailsLine(central);
+  openRailsLine_->setFixedWidth(kClientWidth);
+  column->addWidget(openRailsLine_);
   auto* strip = new QWidget(central);
   strip->setObjectName(QStringLiteral("PictureStrip"));
   strip->setFixedSize(kClientWidth, kPictureHeight);
@@ -188,6 +194,7 @@ TMainForm::TMainForm(Prompts& prompts, QWidget* parent)
 
   OpenUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
   ChooseFile = [this] { return ShowOpenDialog(); };
+  RefreshOpenRails();
 }
 
 TMainForm::~TMainForm() {
@@ -453,6 +460,8 @@ void TMainForm::BuildMenu() {
             QKeySequence(Qt::CTRL | Qt::Key_S)},
            {"FileRestoreItem", "&Restore backup...", "Put back the newest backup of the open files",
             &TMainForm::RestoreBackup},
+           {"FileOpenRailsItem", "Open the O&pen Rails file",
+            "Open the file Open Rails takes the records from", &TMainForm::OpenOpenRailsFile},
            {"N1", "", "", nullptr},
            {"FileExitItem", "E&xit", "Exit this application", &TMainForm::FileExit}});
   // A restore needs an open pair.
@@ -543,6 +552,27 @@ void TMainForm::ShowStatus() {
   }
 }
 
+void TMainForm::RefreshOpenRails() {
+  openRailsLine_->Refresh(pair_.Loaded ? pair_.CarFileName : std::string());
+  if (auto* item = findChild<QAction*>(QStringLiteral("FileOpenRailsItem"))) {
+    item->setEnabled(!openRailsLine_->RecordFile().empty());
+  }
+}
+
+void TMainForm::OpenOpenRailsFile() {
+  const std::string file = openRailsLine_->RecordFile();
+  if (file.empty()) {
+    return;
+  }
+  Run([&] {
+    if (!pair_.MayDiscardChanges()) {
+      return;
+    }
+    pair_.Open(file);
+  });
+  RefreshOpenRails();
+}
+
 void TMainForm::BindCommands() {
   for (int i = 0; i < kCommandCount; ++i) {
     const auto command = static_cast<Command>(i);
@@ -620,6 +650,7 @@ void TMainForm::OpenStartFile(const std::string& path) {
   }
   carView_->Refresh();
   ShowStatus();
+  RefreshOpenRails();
 }
 
 void TMainForm::OpenDroppedFile(const std::string& path) {
@@ -629,6 +660,7 @@ void TMainForm::OpenDroppedFile(const std::string& path) {
     }
     pair_.Open(path);
   });
+  RefreshOpenRails();
 }
 
 QString TMainForm::ShowOpenDialog() {
@@ -663,6 +695,7 @@ void TMainForm::FileOpen() {
     }
     pair_.Open(ToPath(path));
   });
+  RefreshOpenRails();
 }
 
 void TMainForm::FileSave() {
@@ -689,6 +722,7 @@ void TMainForm::FileSave() {
     }
     note();
   });
+  RefreshOpenRails();
 }
 
 void TMainForm::RestoreBackup() {

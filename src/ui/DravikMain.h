@@ -18,6 +18,10 @@ class QPushButton;
 class QTimer;
 
 namespace dravik {
+class TOpenRailsLine;
+}
+
+namespace dravik {
 
 class TFloatEdit;
 class CarView;
@@ -69,6 +73,8 @@ class TMainForm : public QMainWindow {
   // Fit box to shape: the six box fields to the shape's extent, with the allowances the
   // user gives.
   void FitBoxClick();
+  // Opens the file the Open Rails line names (see TOpenRailsLine::RecordFile).
+  void OpenOpenRailsFile();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -99,6 +105,8 @@ class TMainForm : public QMainWindow {
   // a keystroke or a focus change is still under way.
   void ShowErrorLater(const QString& message);
   QString ShowOpenDialog();
+  // Reads the open vehicle as Open Rails does: the line under the panels and its menu item.
+  void RefreshOpenRails();
   // The text help: in the program's folder, else where it is installed.
   std::string HelpTextPath() const;
   // The findings of the pair in the status bar and as the marked fields' tool tips, with
@@ -120,6 +128,7 @@ class TMainForm : public QMainWindow {
   QTimer* statusTimer_ = nullptr;
   // "Saved Loco.eng; the old version is Loco.eng.bak", one line per file written.
   QString savedNote_;
+  TOpenRailsLine* openRailsLine_ = nullptr;
 };
 
 // The three entries of the open dialog's filter list, the first preselected.

@@ -72,9 +72,16 @@ TEST_F(CheckTest, JsonOfTheSampleVehicleHoldsEveryKeyAndTheRecordsValues) {
     keys.push_back(key);
   }
   std::sort(keys.begin(), keys.end());
-  EXPECT_EQ(keys,
-            (std::vector<std::string>{"backups", "car", "cause", "error", "fields", "findings",
-                                      "fix", "lines", "shape", "shape_extent", "unicode"}));
+  EXPECT_EQ(keys, (std::vector<std::string>{"backups", "car", "cause", "error", "fields",
+                                            "findings", "fix", "lines", "openrails", "shape",
+                                            "shape_extent", "unicode"}));
+  // Open Rails reads the sample itself: its Size where Dravik finds it (lines counted
+  // from 1, where SizeLine is the index of the line).
+  const Json& openRails = j["openrails"];
+  EXPECT_EQ(openRails["file"], "Dravik_Sample.eng");
+  EXPECT_EQ(openRails["records"]["Size"]["line"], 6);
+  EXPECT_EQ(openRails["records"]["Size"]["values"], (Json{3.1, 4.2, 18.5}));
+  EXPECT_FALSE(openRails["records"]["Size"].contains("written"));
 
   EXPECT_EQ(j["car"], dir.Path("Dravik_Sample.eng"));
   EXPECT_EQ(j["shape"], dir.Path("Dravik_Sample.sd"));

@@ -166,9 +166,10 @@ class MainFormTest : public QObject {
       }
     }
     QCOMPARE(seen, QStringList({"FileMenu=&File", "FileOpenItem=&Open...", "FileSaveItem=&Save",
-                                "FileRestoreItem=&Restore backup...", "N1=-", "FileExitItem=E&xit",
-                                "EditMenu=&Edit", "EditUndoItem=&Undo", "N2=-",
-                                "EditDisplayfilesItem=&Display files",
+                                "FileRestoreItem=&Restore backup...",
+                                "FileOpenRailsItem=Open the O&pen Rails file", "N1=-",
+                                "FileExitItem=E&xit", "EditMenu=&Edit", "EditUndoItem=&Undo",
+                                "N2=-", "EditDisplayfilesItem=&Display files",
                                 "EditFitBoxItem=&Fit box to shape", "HelpMenu=&Help",
                                 "HelpContentsItem=&Contents", "N3=-", "HelpAboutItem=&About..."}));
   }

@@ -51,8 +51,8 @@ class RestoreBackupTest : public QObject {
     for (QAction* action : file->actions()) {
       names << action->objectName();
     }
-    QCOMPARE(names, QStringList(
-                        {"FileOpenItem", "FileSaveItem", "FileRestoreItem", "N1", "FileExitItem"}));
+    QCOMPARE(names, QStringList({"FileOpenItem", "FileSaveItem", "FileRestoreItem",
+                                 "FileOpenRailsItem", "N1", "FileExitItem"}));
     QAction* restore = Item();
     QCOMPARE(restore->text(), QStringLiteral("&Restore backup..."));
     QVERIFY(!ShownEnabled());

@@ -1,0 +1,574 @@
+#include "vehicle/OpenRailsStf.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cfloat>
+#include <cmath>
+#include <cstdlib>
+#include <utility>
+
+#include "platform/Ascii.h"
+
+namespace dravik::openrails {
+namespace {
+
+constexpr int kEnd = -1;
+constexpr char kOpen = '(';
+constexpr char kClose = ')';
+constexpr char kQuote = '"';
+constexpr char kBackslash = '\\';
+
+// Open Rails takes every character up to the space as a blank, NUL and controls too.
+bool IsBlank(int c) {
+  return c >= 0 && c <= ' ';
+}
+
+// The block markers are compared after blanks around the item are cut, as Open Rails
+// does for a quoted "(".
+std::string_view Trimmed(std::string_view item) {
+  std::size_t b = 0;
+  std::size_t e = item.size();
+  while (b < e && IsBlank(static_cast<unsigned char>(item[b]))) {
+    ++b;
+  }
+  while (e > b && IsBlank(static_cast<unsigned char>(item[e - 1]))) {
+    --e;
+  }
+  return item.substr(b, e - b);
+}
+
+struct LengthUnit {
+  std::string_view name;
+  double scale;
+};
+constexpr LengthUnit kLengthUnits[] = {{"", 1.0},      {"m", 1.0},      {"cm", 0.01},
+                                       {"mm", 0.001},  {"km", 1e3},     {"ft", 0.3048},
+                                       {"in", 0.0254}, {"in/2", 0.0127}};
+
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+// The number rules of the simulator's float parsing with the invariant culture: blanks,
+// a sign, digits with "," group separators, a point and digits, an exponent, blanks.
+// False when it is no number or too large for single precision.
+bool ParseSingle(std::string_view text, double& value) {
+  std::string plain;
+  std::size_t i = 0;
+  const std::size_t n = text.size();
+  while (i < n && IsBlank(static_cast<unsigned char>(text[i]))) {
+    ++i;
+  }
+  if (i < n && (text[i] == '+' || text[i] == '-')) {
+    plain += text[i++];
+  }
+  std::size_t digits = 0;
+  while (i < n && (IsDigit(text[i]) || (text[i] == ',' && digits > 0))) {
+    if (text[i] != ',') {
+      plain += text[i];
+      ++digits;
+    }
+    ++i;
+  }
+  if (i < n && text[i] == '.') {
+    plain += text[i++];
+    while (i < n && IsDigit(text[i])) {
+      plain += text[i++];
+      ++digits;
+    }
+  }
+  if (digits == 0) {
+    return false;
+  }
+  if (i < n && (text[i] == 'e' || text[i] == 'E')) {
+    std::size_t j = i + 1;
+    std::string exponent = "e";
+    if (j < n && (text[j] == '+' || text[j] == '-')) {
+      exponent += text[j++];
+    }
+    std::size_t expDigits = 0;
+    while (j < n && IsDigit(text[j])) {
+      exponent += text[j++];
+      ++expDigits;
+    }
+    if (expDigits == 0) {
+      return false;
+    }
+    plain += exponent;
+    i = j;
+  }
+  while (i < n && IsBlank(static_cast<unsigned char>(text[i]))) {
+    ++i;
+  }
+  if (i != n) {
+    return false;
+  }
+  // from_chars ignores the global locale, which the window sets from the user's: strtod
+  // would stop at the "." under a locale with a decimal comma. It takes no "+".
+  const char* begin = plain.data() + (plain.empty() || plain[0] != '+' ? 0 : 1);
+  const char* end = plain.data() + plain.size();
+  double parsed = 0;
+  const auto result = std::from_chars(begin, end, parsed, std::chars_format::general);
+  if (result.ec == std::errc::result_out_of_range) {
+    // Too small for a double is 0 in single precision too; too large is no number.
+    const std::size_t e = plain.find_first_of("eE");
+    if (e == std::string::npos || e + 1 >= plain.size() || plain[e + 1] != '-') {
+      return false;
+    }
+    parsed = plain[0] == '-' ? -0.0 : 0.0;
+  } else if (result.ec != std::errc() || result.ptr != end) {
+    return false;
+  }
+  const float single = static_cast<float>(parsed);
+  if (!std::isfinite(parsed) || std::isinf(single)) {
+    return false;
+  }
+  value = single;
+  return true;
+}
+
+}  // namespace
+
+std::string LowerAscii(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) {
+    c = AsciiLower(c);
+  }
+  return lower;
+}
+
+StfLength ParseLength(std::string_view item) {
+  StfLength result;
+  const std::size_t n = item.size();
+  // The number in front: an optional sign, digits, points, commas and exponents. The
+  // simulator tests a lower-case "e" against the character after it even when there is
+  // none, and fails there.
+  std::size_t begin = 0;
+  std::size_t end = 0;
+  std::size_t i = 0;
+  for (; i < n; end = ++i) {
+    char c = item[i];
+    if (i == 0 && c == '+') {
+      ++begin;
+      continue;
+    }
+    if (i == 0 && c == '-') {
+      continue;
+    }
+    if (c == '.' || c == ',') {
+      continue;
+    }
+    if (c == 'e' || (c == 'E' && i + 1 < n)) {
+      if (i + 1 >= n) {
+        result.stops = true;
+        return result;
+      }
+      c = item[i + 1];
+      if (c == '+' || c == '-') {
+        ++i;
+        continue;
+      }
+    }
+    if (!IsDigit(c)) {
+      break;
+    }
+  }
+  std::string_view number = item;
+  if (i < n) {
+    while (i < n && item[i] == ' ') {
+      ++i;
+    }
+    std::size_t unitLength = n - i;
+    const std::size_t hash = item.find('#', i);
+    if (hash != std::string_view::npos) {
+      unitLength = hash - i;
+    }
+    result.unit = LowerAscii(Trimmed(item.substr(i, unitLength)));
+    number = item.substr(begin, end - begin);
+  }
+  double scale = 1.0;
+  result.knownUnit = false;
+  for (const LengthUnit& unit : kLengthUnits) {
+    if (result.unit == unit.name) {
+      scale = unit.scale;
+      result.knownUnit = true;
+      break;
+    }
+  }
+  if (number.empty()) {
+    result.empty = true;
+    return result;
+  }
+  while (!number.empty() && number.back() == ',') {
+    number.remove_suffix(1);
+  }
+  double value = 0;
+  if (!ParseSingle(number, value)) {
+    return result;
+  }
+  result.number = true;
+  result.metres = scale == 1.0 ? value : static_cast<double>(static_cast<float>(scale * value));
+  return result;
+}
+
+StfReader::StfReader(StfHost& host, int file, bool top)
+    : host_(host),
+      file_(file),
+      top_(top),
+      text_(host.Text(file).text),
+      pos_(host.Text(file).start),
+      line_(host.Text(file).startLine) {}
+
+StfReader::~StfReader() {
+  // A long chain of includes is released one reader at a time, not by recursion.
+  std::unique_ptr<StfReader> next = std::move(include_);
+  while (next) {
+    std::unique_ptr<StfReader> after = std::move(next->include_);
+    next.reset();
+    next = std::move(after);
+  }
+}
+
+int StfReader::Peek() const {
+  return pos_ < text_.size() ? static_cast<unsigned char>(text_[pos_]) : kEnd;
+}
+
+// Lines end at CR LF, LF or a lone CR, as the line list counts them.
+int StfReader::Read() {
+  if (pos_ >= text_.size()) {
+    return kEnd;
+  }
+  const char c = text_[pos_++];
+  if (c == '\n' || (c == '\r' && (pos_ >= text_.size() || text_[pos_] != '\n'))) {
+    ++line_;
+  }
+  return static_cast<unsigned char>(c);
+}
+
+int StfReader::PeekPastWhitespace() {
+  int c = Peek();
+  while (c != kEnd && IsBlank(c)) {
+    Read();
+    c = Peek();
+  }
+  return c;
+}
+
+bool StfReader::IncludeHasText() const {
+  for (const StfReader* r = include_.get(); r != nullptr; r = r->include_.get()) {
+    if (!r->Eof()) {
+      return true;
+    }
+  }
+  return false;
+}
+
+void StfReader::SkipPlainItems(bool (*keeps)(std::string_view path)) {
+  if (!top_ || include_) {
+    return;
+  }
+  const std::size_t size = text_.size();
+  while (!keeps(blockPath_)) {
+    while (pos_ < size && IsBlank(static_cast<unsigned char>(text_[pos_]))) {
+      if (text_[pos_] == '\n' || text_[pos_] == '\r') {
+        Read();
+      } else {
+        ++pos_;
+      }
+    }
+    if (pos_ >= size) {
+      return;
+    }
+    const char c = text_[pos_];
+    if (c == kOpen) {
+      // The name of a block inside one that is passed over never counts: only the
+      // lengths are kept, to come back to the path above.
+      ++pos_;
+      pathLengths_.push_back(blockPath_.size());
+      blockPath_ += kOpen;
+      ++blockDepth_;
+      previousItem_.clear();
+      continue;
+    }
+    if (c == kClose) {
+      ++pos_;
+      if (!pathLengths_.empty()) {
+        blockPath_.resize(pathLengths_.back());
+        pathLengths_.pop_back();
+      }
+      if (blockDepth_ > 0) {
+        --blockDepth_;
+      }
+      previousItem_.assign(1, kClose);
+      continue;
+    }
+    if (c == '#' || c == '_' || c == kQuote) {
+      return;
+    }
+    std::size_t end = pos_;
+    while (end < size) {
+      const char d = text_[end];
+      if (IsBlank(static_cast<unsigned char>(d)) || d == kOpen || d == kClose) {
+        break;
+      }
+      if (d == kQuote || d == kBackslash) {
+        return;
+      }
+      ++end;
+    }
+    const std::string_view item = text_.substr(pos_, end - pos_);
+    if (EqualsIgnoringAsciiCase(item, "include") || EqualsIgnoringAsciiCase(item, "skip") ||
+        EqualsIgnoringAsciiCase(item, "comment")) {
+      return;
+    }
+    previousItem_.assign(item);
+    pos_ = end;
+  }
+}
+
+std::vector<int> StfReader::FileChain() const {
+  std::vector<int> chain;
+  for (const StfReader* r = this; r != nullptr; r = r->include_.get()) {
+    chain.push_back(r->file_);
+  }
+  return chain;
+}
+
+bool StfReader::PathIs(std::string_view path) const {
+  if (blockPath_.size() + previousItem_.size() != path.size() ||
+      path.substr(0, blockPath_.size()) != blockPath_) {
+    return false;
+  }
+  return EqualsIgnoringAsciiCase(previousItem_, path.substr(blockPath_.size()));
+}
+
+// Every item a reader hands on passes here: it keeps the previous item and, on the top
+// reader, the block path.
+std::string StfReader::Update(std::string item) {
+  const std::string_view t = Trimmed(item);
+  if (t.size() == 1 && t[0] == kOpen) {
+    if (top_) {
+      pathLengths_.push_back(blockPath_.size());
+      for (const char c : previousItem_) {
+        blockPath_ += AsciiLower(c);
+      }
+      blockPath_ += kOpen;
+    }
+    ++blockDepth_;
+    previousItem_.clear();
+  } else if (t.size() == 1 && t[0] == kClose) {
+    if (top_ && !pathLengths_.empty()) {
+      blockPath_.resize(pathLengths_.back());
+      pathLengths_.pop_back();
+    }
+    if (blockDepth_ > 0) {
+      --blockDepth_;
+    }
+    previousItem_.assign(t);
+  } else {
+    previousItem_.assign(t);
+  }
+  return item;
+}
+
+std::string StfReader::ReadItem(bool skipMode, bool stringMode) {
+  if (include_) {
+    std::string item = include_->ReadItem(skipMode, stringMode);
+    Update(item);
+    if (!include_->Eof() || !item.empty()) {
+      return item;
+    }
+    include_.reset();
+  }
+  return ReadOwnItem(skipMode, stringMode);
+}
+
+std::string StfReader::ReadOwnItem(bool skipMode, bool stringMode) {
+  // Blanks in one run; only line breaks need a closer look.
+  const std::size_t size = text_.size();
+  while (pos_ < size && IsBlank(static_cast<unsigned char>(text_[pos_]))) {
+    if (text_[pos_] == '\n' || text_[pos_] == '\r') {
+      Read();
+    } else {
+      ++pos_;
+    }
+  }
+  int c = Read();
+  if (c == kEnd) {
+    return Update({});
+  }
+  const std::size_t start = pos_ - 1;
+  host_.last = {file_, line_};
+  host_.lastEscaped = false;
+  host_.lastWritten = text_.substr(start, 1);
+  if (c == kOpen || c == kClose) {
+    return Update(std::string(1, static_cast<char>(c)));
+  }
+  if (!skipMode && !stringMode && (c == '#' || c == '_')) {
+    for (;;) {
+      c = Peek();
+      if (c == kOpen || c == kClose) {
+        break;
+      }
+      c = Read();
+      if (c == kEnd) {
+        return Update({});
+      }
+      if (IsBlank(c)) {
+        break;
+      }
+    }
+    return SkipComment(skipMode, stringMode);
+  }
+
+  std::string item;
+  const auto escape = [&] {
+    const int e = Read();
+    if (e == 'n') {
+      item += '\n';
+    } else if (e == 't') {
+      item += '\t';
+    } else if (e != kEnd) {
+      item += static_cast<char>(e);
+    }
+    if (e != kBackslash) {
+      host_.lastEscaped = true;
+    }
+  };
+  if (c == kQuote) {
+    for (;;) {
+      c = Read();
+      if (c == kEnd) {
+        host_.lastWritten = text_.substr(start, pos_ - start);
+        return Update(std::move(item));
+      }
+      if (c == kBackslash) {
+        escape();
+      } else if (c != kQuote) {
+        item += static_cast<char>(c);
+      } else {
+        // A "+" after the closing quote joins the next quoted text.
+        if (PeekPastWhitespace() != '+') {
+          break;
+        }
+        Read();
+        c = PeekPastWhitespace();
+        if (c == kEnd) {
+          host_.lastWritten = text_.substr(start, pos_ - start);
+          return Update(std::move(item));
+        }
+        if (c != kQuote) {
+          if (skipMode) {
+            return {};
+          }
+          host_.lastWritten = text_.substr(start, pos_ - start);
+          return Update(std::move(item));
+        }
+        Read();
+      }
+    }
+  } else {
+    // The first character is taken as it stands, a backslash too; the plain characters
+    // after it in one run.
+    std::size_t end = pos_;
+    while (end < size) {
+      const char d = text_[end];
+      if (IsBlank(static_cast<unsigned char>(d)) || d == kOpen || d == kClose || d == kQuote ||
+          d == kBackslash) {
+        break;
+      }
+      ++end;
+    }
+    item.assign(text_.data() + start, end - start);
+    pos_ = end;
+    for (;;) {
+      c = Peek();
+      if (c == kOpen || c == kClose) {
+        break;
+      }
+      if (c == kQuote) {
+        Read();
+        break;
+      }
+      c = Read();
+      if (c == kEnd || IsBlank(c)) {
+        break;
+      }
+      if (c == kBackslash) {
+        escape();
+      } else {
+        item += static_cast<char>(c);
+      }
+    }
+  }
+  host_.lastWritten = Trimmed(text_.substr(start, pos_ - start));
+  if (skipMode) {
+    return {};
+  }
+  if (!stringMode) {
+    if (EqualsIgnoringAsciiCase(item, "include")) {
+      return ReadInclude(skipMode, stringMode);
+    }
+    if (EqualsIgnoringAsciiCase(item, "skip") || EqualsIgnoringAsciiCase(item, "comment")) {
+      return SkipComment(skipMode, stringMode);
+    }
+  }
+  return Update(std::move(item));
+}
+
+// After a comment's marker: the next item or block is passed over, then the item after
+// it is the result.
+std::string StfReader::SkipComment(bool skipMode, bool stringMode) {
+  std::string comment = ReadItem(skipMode, stringMode);
+  if (comment.size() == 1 && comment[0] == kClose) {
+    return comment;
+  }
+  if (comment.size() == 1 && comment[0] == kOpen) {
+    SkipRestOfBlock();
+  }
+  if (PeekPastWhitespace() == kClose) {
+    return std::string(kCommentSentinel);
+  }
+  return ReadItem(skipMode, stringMode);
+}
+
+std::string StfReader::ReadInclude(bool skipMode, bool stringMode) {
+  const int line = host_.last.line;
+  std::string name = ReadItem(skipMode, stringMode);
+  std::string_view written = host_.lastWritten;
+  bool escaped = host_.lastEscaped;
+  if (name.size() == 1 && name[0] == kOpen) {
+    name = ReadItem(skipMode, stringMode);
+    written = host_.lastWritten;
+    escaped = host_.lastEscaped;
+    SkipRestOfBlock();
+  }
+  const int file = host_.OpenInclude(file_, name, written, escaped, line);
+  if (file >= 0) {
+    include_ = std::make_unique<StfReader>(host_, file, false);
+  }
+  return ReadItem(skipMode, stringMode);
+}
+
+int StfReader::SkipRestOfBlock() {
+  int depth = 1;
+  int numbers = 0;
+  while (!Eof() && depth > 0) {
+    const std::string item = ReadItem(true, false);
+    if (item.size() == 1 && item[0] == kOpen) {
+      ++depth;
+    } else if (item.size() == 1 && item[0] == kClose) {
+      --depth;
+    } else if (depth == 1 && !host_.lastWritten.empty() && host_.lastWritten[0] != kOpen &&
+               host_.lastWritten[0] != kClose) {
+      const StfLength length = ParseLength(host_.lastWritten);
+      if (length.number) {
+        ++numbers;
+      }
+      host_.lastWritten = {};
+    }
+  }
+  return numbers;
+}
+
+}  // namespace dravik::openrails
