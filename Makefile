@@ -57,7 +57,7 @@ WIN_CMAKE = -G Ninja -DCMAKE_TOOLCHAIN_FILE=$$qt/lib/cmake/Qt6/qt.toolchain.cmak
   -DQT_CHAINLOAD_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64.cmake -DDRAVIK_WERROR=ON \
   -DDRAVIK_BUILD_CLI=$(WIN_CLI)
 windows:
-	@sh scripts/setup-deps.sh --extra g++-mingw-w64-x86-64-posix wine wine64 googletest
+	@sh scripts/setup-deps.sh --extra g++-mingw-w64-x86-64-posix wine wine64 googletest libz-mingw-w64-dev
 	sh scripts/qt-mingw.sh $(QT_JOBS)
 	qt=$$(sh scripts/qt-mingw.sh --prefix) && \
 	  cmake -S . -B $(WIN_BUILD) $(WIN_CMAKE) -DCMAKE_BUILD_TYPE=Debug && \

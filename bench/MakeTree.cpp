@@ -1,12 +1,16 @@
 // Writes a synthetic TRAINSET tree for the benchmarks:
 //   dravik-make-tree TREE N            N vehicles, each in its own folder
 //   dravik-make-tree --engine L FOLDER one engine file of about L lines, with its .sd
+//   dravik-make-tree --shapes TREE N   N vehicles with their shape files: four in five
+//                                      compressed binary, the others UTF-16 text
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "ShapeFixture.h"
+#include "SyntheticShape.h"
 #include "SyntheticVehicle.h"
 
 namespace {
@@ -42,8 +46,23 @@ int main(int argc, char** argv) {
     WriteVehicle(argv[3], vehicle);
     return 0;
   }
+  if (argc == 4 && std::string(argv[1]) == "--shapes") {
+    // A car body of some 2,500 points: 1.3 MB as text, 100 KB or so compressed.
+    const dravik::test::ShapeNode body = dravik::test::ShapeTree(CarBodyDesign(80, 32));
+    const std::string text = dravik::test::TextShape(body);
+    const std::string compressed = dravik::test::CompressedShape(body);
+    const fs::path tree = argv[2];
+    const long n = std::atol(argv[3]);
+    for (long i = 0; i < n; ++i) {
+      const SyntheticVehicle vehicle = VehicleFor(static_cast<std::uint32_t>(i));
+      WriteVehicle(tree / vehicle.name, vehicle);
+      Write(tree / vehicle.name / (vehicle.name + ".s"), i % 5 == 4 ? text : compressed);
+    }
+    return 0;
+  }
   if (argc != 3) {
-    std::fprintf(stderr, "usage: dravik-make-tree TREE N | --engine LINES FOLDER\n");
+    std::fprintf(stderr,
+                 "usage: dravik-make-tree TREE N | --engine LINES FOLDER | --shapes TREE N\n");
     return 64;
   }
   const fs::path tree = argv[1];

@@ -1,8 +1,10 @@
 #!/bin/sh
 # The benchmarks, in one run (warm cache, median of RUNS runs each):
-#   1. the core's hot paths with Google Benchmark (bytes per second);
+#   1. the core's hot paths and shape reading with Google Benchmark (bytes per second);
 #   2. `dravik-cli check --json` over a synthetic TRAINSET tree of N vehicles, with all
 #      cores and with one, against cat reading every file once and grep -r -c Size;
+#   2b. the same check over a tree of N/20 vehicles with their shape files, shapes on
+#      and off, against cat;
 #   3. peak memory of the check for a tree of N/10 and of N vehicles;
 #   4. the time per line of one engine file of 10 thousand, 100 thousand and 1 million
 #      lines;
@@ -29,6 +31,11 @@ trap 'rm -rf "$work"' EXIT INT TERM
 
 echo "== Core hot paths"
 "$build/bench/dravik-bench-core" --benchmark_min_time=0.5
+
+echo
+echo "== Shapes (one core)"
+DRAVIK_CORPUS=${DRAVIK_CORPUS:-$root/../shared/corpus} \
+  "$build/bench/dravik-bench-shape" --benchmark_min_time=0.5
 
 # Prints "seconds peak_kilobytes": the median time and the largest peak memory.
 measure() { "$time_runs" "$runs" "$@"; }
@@ -58,6 +65,28 @@ for row in "dravik-cli check --json (all cores)|$cli_all" \
   awk -v name="$name" -v t="$t" -v c="$c" \
     'BEGIN { printf "  %-38s %8.3f s   %5.2f x cat\n", name, t, t / c }'
 done
+
+# Shapes on: a tree of N/20 vehicles with their shape files (four in five compressed
+# binary), checked with the shapes and without, against cat of every file the check reads.
+shapes=$work/SHAPES
+"$make_tree" --shapes "$shapes" $((n / 20))
+shape_bytes=$(find "$shapes" -type f -exec cat {} + | wc -c)
+echo
+echo "== Tree of $((n / 20)) vehicles with shapes: $shape_bytes bytes, $cores cores, median of $runs runs"
+find "$shapes" -type f -exec cat {} + >/dev/null
+shape_on=$(measure "$cli" check --json "$shapes")
+shape_off=$(measure "$cli" check --json --no-shape "$shapes")
+shape_cat=$(measure sh -c 'find "$1" -type f -exec cat {} +' sh "$shapes")
+c=$(seconds "$shape_cat")
+for row in "check --json, shapes on (all cores)|$shape_on" \
+           "check --json --no-shape (all cores)|$shape_off" \
+           "cat of every file|$shape_cat"; do
+  name=${row%%|*}
+  t=$(seconds "${row#*|}")
+  awk -v name="$name" -v t="$t" -v c="$c" \
+    'BEGIN { printf "  %-38s %8.3f s   %5.2f x cat\n", name, t, t / c }'
+done
+rm -rf "$shapes"
 
 small=$work/SMALL
 "$make_tree" "$small" $((n / 10))

@@ -12,7 +12,8 @@ cd "$(dirname "$0")/.."
 SECONDS_EACH=${FUZZ_SECONDS:-20}
 BUILD=${FUZZ_BUILD:-build-fuzz}
 CORPUS=${DRAVIK_CORPUS:-../shared/corpus}
-TARGETS="line_list mask_comments split_tokens open_files open_rails"
+TARGETS="line_list mask_comments split_tokens open_files open_rails shape_text shape_binary
+shape_compressed shape_forms"
 
 # clang and its fuzzer and sanitizer runtimes, installed as the other targets install
 # their packages; a compiler named in FUZZ_CXX is the caller's to provide.
@@ -91,17 +92,33 @@ grep -i '\.sd$' "$WORK/files" | while IFS= read -r sd; do
   pair "$name" "$WORK/car" "$sd"
 done
 
+# The shape targets: the hand-made bodies of each form, and the text of every text shape
+# of the examples and the corpus after its header line (as 8-bit text).
+for kind in text binary compressed; do
+  mkdir -p "$SEEDS/shape_$kind"
+  cp fuzz/seeds/shape-$kind/* "$SEEDS/shape_$kind/"
+done
+mkdir -p "$SEEDS/shape_forms"
+find examples "$CORPUS" -type f -iname '*.s' 2>/dev/null | sort | while IFS= read -r f; do
+  if head -c 2 "$f" | od -An -tx1 | grep -q 'ff fe'; then
+    iconv -f UTF-16LE -t UTF-8 "$f" 2>/dev/null | sed '1d' | head -c 65536 \
+      >"$SEEDS/shape_text/file-$(cksum <"$f" | cut -d ' ' -f 1)" || true
+  fi
+done
+
 # Texts up to 8 KB keep the text targets fast; a vehicle may be as long as its seeds.
 pids=""
 for t in $TARGETS; do
   mkdir -p "$OUT/corpus/$t" "$SEEDS/$t"
+  dict=fuzz/dravik.dict
   case $t in
     open_files) len=65536 ;;
+    shape_*) len=65536 dict=fuzz/shape.dict ;;
     *) len=8192 ;;
   esac
   TMPDIR=$WORK "$OUT/fuzz_$t" -max_total_time="$SECONDS_EACH" -max_len=$len -timeout=10 \
     -rss_limit_mb=2048 \
-    -dict=fuzz/dravik.dict -print_final_stats=1 -artifact_prefix="$OUT/findings/$t-" \
+    -dict="$dict" -print_final_stats=1 -artifact_prefix="$OUT/findings/$t-" \
     "$OUT/corpus/$t" "$SEEDS/$t" >"$OUT/logs/$t.log" 2>&1 &
   pids="$pids $!:$t"
 done

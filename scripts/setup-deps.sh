@@ -4,7 +4,7 @@
 set -eu
 
 packages="cmake ninja-build g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-qt6-base-dev libcli11-dev nlohmann-json3-dev clang-format fonts-liberation2"
+qt6-base-dev libcli11-dev nlohmann-json3-dev clang-format fonts-liberation2 zlib1g-dev"
 if [ "${1:-}" = "--extra" ]; then
   shift
   packages="$packages $*"

@@ -162,7 +162,7 @@ std::string RestoreSummaryLine(const RunTotals& t) {
   return line + "\n";
 }
 
-ExitStatus RunShow(const std::string& path, const CliStreams& io) {
+ExitStatus RunShow(const std::string& path, bool svg, const CliStreams& io) {
   CliPrompts prompts(path, false);
   FilePair pair(prompts);
   try {
@@ -175,7 +175,7 @@ ExitStatus RunShow(const std::string& path, const CliStreams& io) {
     return ExitStatus::Failed;
   }
   // The files' own CR LF become the line breaks of this system, as every other output.
-  io.out << TerminalLines(pair.DisplayText());
+  io.out << (svg ? CarSvg(pair) : TerminalLines(pair.DisplayText()));
   io.out.flush();
   return AnyMark(ListFindings(pair)) ? ExitStatus::OutOfRange : ExitStatus::Ok;
 }
@@ -190,6 +190,10 @@ ExitStatus RunBatch(Action action, Options& o, std::vector<Assignment> assignmen
   RestoredFiles restored;
   task.restored = &restored;
   task.assignments = std::move(assignments);
+  std::string shapeError;
+  if (!MakeShapeTask(o.shape, task.shape, shapeError)) {
+    throw UsageError(shapeError);
+  }
 
   bool tree = false;
   for (const std::string& p : o.operands) {
@@ -336,13 +340,16 @@ int RunCommandLine(const std::vector<std::string>& args, const CliStreams& io) {
 
   try {
     if (d->show->parsed()) {
-      return Code(RunShow(o.showFile, io));
+      return Code(RunShow(o.showFile, o.showSvg, io));
     }
     if (d->check->parsed()) {
       return Code(RunBatch(Action::Check, o, {}, io));
     }
     if (d->fix->parsed()) {
       return Code(RunBatch(Action::Fix, o, {}, io));
+    }
+    if (d->fit->parsed()) {
+      return Code(RunBatch(Action::Fit, o, {}, io));
     }
     if (d->restore->parsed()) {
       return Code(RunBatch(Action::Restore, o, {}, io));

@@ -104,11 +104,14 @@ std::unique_ptr<Definitions> MakeDefinitions() {
 
   d->check = app.add_subcommand("check", "Report each vehicle's values and findings");
   AddBatch(d->check, o);
+  AddShapeCheckOptions(d->check, o.shape);
   d->check->add_option("PATH", o.operands, "Engine or wagon files, or folders")
       ->required()
       ->type_name("");
 
   d->show = app.add_subcommand("show", "Print both files of a vehicle, comments included");
+  d->show->add_flag("--svg", o.showSvg,
+                    "Draw the car (side and top view, with its shape) as SVG in place of the text");
   AddSeparator(d->show, o);
   d->show->add_option("FILE", o.showFile, "An engine or wagon file")->required()->type_name("");
 
@@ -124,6 +127,15 @@ std::unique_ptr<Definitions> MakeDefinitions() {
   AddSaving(d->fix, o);
   AddBatch(d->fix, o);
   d->fix->add_option("PATH", o.operands, "Engine or wagon files, or folders")
+      ->required()
+      ->type_name("");
+
+  d->fit = app.add_subcommand(
+      "fit", "Fit box to shape: set ESD_Bounding_Box to the shape's extent and save");
+  AddSaving(d->fit, o);
+  AddFitOptions(d->fit, o.shape);
+  AddBatch(d->fit, o);
+  d->fit->add_option("PATH", o.operands, "Engine or wagon files, or folders")
       ->required()
       ->type_name("");
 

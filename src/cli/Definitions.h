@@ -6,6 +6,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "cli/ShapeOptions.h"
+
 namespace dravik {
 
 // What the command line asked for, as the parser fills it in.
@@ -20,6 +22,9 @@ struct Options {
   std::string separator;
   std::vector<std::string> operands;
   std::string showFile;
+  bool showSvg = false;
+  // The shape: check's --shape, --no-shape, --shape-threshold; fit's allowances.
+  ShapeOptions shape;
 };
 
 // dravik-cli's commands and options as CLI11 holds them: the one source of the usage
@@ -34,10 +39,11 @@ struct Definitions {
   CLI::App* show = nullptr;
   CLI::App* set = nullptr;
   CLI::App* fix = nullptr;
+  CLI::App* fit = nullptr;
   CLI::App* restore = nullptr;
 
   // The commands, in the order of the help.
-  std::vector<CLI::App*> Commands() const { return {check, show, set, fix, restore}; }
+  std::vector<CLI::App*> Commands() const { return {check, show, set, fix, fit, restore}; }
   // The command that was parsed; nullptr before parsing or when none was.
   CLI::App* Parsed() const;
 };

@@ -166,7 +166,9 @@ nlohmann::ordered_json ReportJson(const VehicleReport& r) {
   for (const Finding& f : r.findings) {
     findings.push_back({{"field", FieldName(f.field)}, {"text", f.text}});
   }
+  AddShapeFindingsJson(r.shapeCheck, findings);
   j["findings"] = std::move(findings);
+  j["shape_extent"] = ShapeExtentJson(r.shapeCheck);
   j["openrails"] = OpenRailsJson(r.openRails);
   if (r.writes) {
     j["saved"] = {{"car", r.savedCar}, {"shape", r.savedShape}};
@@ -229,10 +231,15 @@ std::string ReportBlock(const VehicleReport& r, const ReportStyle& style) {
     }
     out += line + "\n";
   }
-  if (!r.findings.empty()) {
+  out += ShapeBlockLines(r.shapeCheck);
+  const std::vector<std::string> shapeFindings = ShapeFindingTexts(r.shapeCheck);
+  if (!r.findings.empty() || !shapeFindings.empty()) {
     out += "  findings (* out of range, ! not a number):\n";
     for (const Finding& f : r.findings) {
       out += "    " + Painted(f.text, kRed, style) + "\n";
+    }
+    for (const std::string& text : shapeFindings) {
+      out += "    " + text + "\n";
     }
   }
   if (r.fixTried) {
@@ -295,6 +302,9 @@ std::string ReportLine(const VehicleReport& r, const ReportStyle& style) {
     }
     for (const Finding& f : r.findings) {
       parts.push_back(Painted(f.text, kRed, style));
+    }
+    for (const std::string& text : ShapeFindingTexts(r.shapeCheck)) {
+      parts.push_back(text);
     }
   }
   for (std::string& part : OpenRailsLineParts(r.openRails)) {

@@ -9,6 +9,7 @@
 
 #include "cli/OpenRailsReport.h"
 #include "cli/ExitStatus.h"
+#include "cli/ShapeReport.h"
 #include "vehicle/FieldModel.h"
 #include "vehicle/FilePair.h"
 #include "vehicle/Findings.h"
@@ -45,6 +46,8 @@ struct VehicleReport {
   std::string carBackup;
   std::string shapeBackup;
   std::vector<Finding> findings;
+  // The shape compared with the records (check, fit); nullopt when it was not.
+  std::optional<ShapeReport> shapeCheck;
   // How Open Rails reads the vehicle; its warnings count as out of range.
   OpenRailsReport openRails;
 
@@ -76,7 +79,11 @@ struct VehicleReport {
   std::string messages;
 
   bool Read() const { return !error.has_value(); }
-  bool OutOfRange() const { return AnyMark(findings) || openRails.Warnings() > 0; }
+  // Out of range, Open Rails warns, or the shape has something to say.
+  bool OutOfRange() const {
+    return AnyMark(findings) || openRails.Warnings() > 0 ||
+           (shapeCheck && !shapeCheck->comparison.findings.empty());
+  }
   // Worth a line under -q: a finding, or an error of any kind.
   bool Noteworthy() const { return OutOfRange() || !Read() || saveFailed || usageError; }
   // Restore found nothing to put back.

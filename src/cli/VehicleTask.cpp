@@ -113,6 +113,20 @@ Outcome Set(FilePair& pair, Prompts& prompts, const std::vector<Assignment>& ass
   return o;
 }
 
+// Fit box to shape on the fields, then Save (unless a dry run).
+Outcome Fit(FilePair& pair, Prompts& prompts, const ShapeTask& task, ShapeReport& report,
+            bool save) {
+  Outcome o;
+  const bool fitted =
+      FitShape(pair, task, report, [&prompts](const std::string& m) { prompts.ShowError(m); });
+  if (!fitted) {
+    o.saved.failed = true;
+  } else if (save) {
+    o.saved = Save(pair, prompts);
+  }
+  return o;
+}
+
 }  // namespace
 
 namespace {
@@ -191,7 +205,11 @@ VehicleReport RunVehicle(const std::string& path, const TaskOptions& options) {
 
   Outcome outcome;
   const bool save = !options.dryRun;
-  if (!error && options.action == Action::Fix) {
+  std::optional<ShapeReport> shape;
+  if (!error && options.action == Action::Fit) {
+    shape.emplace();
+    outcome = Fit(pair, prompts, options.shape, *shape, save);
+  } else if (!error && options.action == Action::Fix) {
     outcome = Fix(pair, prompts, save);
   } else if (!error && options.action == Action::Set) {
     outcome = Set(pair, prompts, options.assignments, save);
@@ -200,6 +218,7 @@ VehicleReport RunVehicle(const std::string& path, const TaskOptions& options) {
   VehicleReport report = CaptureReport(pair, path);
   report.error = std::move(error);
   report.cause = std::move(cause);
+  report.shapeCheck = shape ? std::move(shape) : CheckShape(pair, options.shape);
   report.writes = options.action != Action::Check;
   report.fixTried = options.action == Action::Fix;
   report.fixed = outcome.fixed;

@@ -11,7 +11,7 @@
 namespace dravik {
 
 // What the command line does with each vehicle.
-enum class Action { Check, Fix, Set, Restore };
+enum class Action { Check, Fix, Set, Fit, Restore };
 
 // One FIELD=TEXT of set.
 struct Assignment {
@@ -49,6 +49,8 @@ struct TaskOptions {
   bool openRails = true;
   // Restore: what this run has put back so far.
   RestoredFiles* restored = nullptr;
+  // The shape: whether check compares it, and what fit does.
+  ShapeTask shape;
 };
 
 // The fifteen fields that set may name (the box size is computed).

@@ -25,6 +25,7 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -32,6 +33,8 @@
 #include "platform/Files.h"
 #include "platform/Shell.h"
 #include "ui/About.h"
+#include "ui/CarView.h"
+#include "ui/FitBoxDialog.h"
 #include "ui/Appearance.h"
 #include "ui/QtText.h"
 #include "ui/DisplayResults.h"
@@ -55,6 +58,8 @@ namespace {
 
 constexpr int kClientWidth = 504;
 constexpr int kClientHeight = 345;
+// The picture of the car below the client area, as wide as it.
+constexpr int kPictureHeight = 300;
 constexpr int kFieldWidth = 89;
 constexpr int kFieldHeight = 22;
 
@@ -124,7 +129,8 @@ TMainForm::TMainForm(Prompts& prompts, QWidget* parent)
   setWindowIcon(ProgramIcon());
   setAcceptDrops(true);
 
-  // The client area, and under it the Open Rails line, shown only when it has news.
+  // The client area with the panels as they were, under it the Open Rails line (shown only
+  // when it has news), then the picture of the car.
   auto* central = new QWidget(this);
   central->setObjectName(QStringLiteral("Central"));
   auto* column = new QVBoxLayout(central);
@@ -137,12 +143,17 @@ TMainForm::TMainForm(Prompts& prompts, QWidget* parent)
   openRailsLine_ = new TOpenRailsLine(central);
   openRailsLine_->setFixedWidth(kClientWidth);
   column->addWidget(openRailsLine_);
+  auto* strip = new QWidget(central);
+  strip->setObjectName(QStringLiteral("PictureStrip"));
+  strip->setFixedSize(kClientWidth, kPictureHeight);
+  column->addWidget(strip);
   setCentralWidget(central);
 
   BuildToolBar(client);
   BuildCarPanel(client);
   BuildBoxPanel(client);
   BuildRightColumn(client);
+  BuildPicture(strip);
   BuildMenu();
   BuildStatusBar();
   BindCommands();
@@ -166,6 +177,20 @@ TMainForm::TMainForm(Prompts& prompts, QWidget* parent)
   setWindowTitle(ToQString(pair_.Caption()));
   pair_.OnCaptionChanged = [this](const std::string& caption) {
     setWindowTitle(ToQString(caption));
+  };
+  AskFitOptions = [this](const ShapeExtent& extent,
+                         const FitOptions& current) -> std::optional<FitOptions> {
+    std::array<QString, 6> old;
+    const FieldId box[6] = {FieldId::BoxLowerX, FieldId::BoxLowerY, FieldId::BoxLowerZ,
+                            FieldId::BoxUpperX, FieldId::BoxUpperY, FieldId::BoxUpperZ};
+    for (std::size_t i = 0; i < 6; ++i) {
+      old[i] = ToQString(pair_.Field(box[i]).Text());
+    }
+    FitBoxDialog dialog(extent, old, current, this);
+    if (dialog.exec() != QDialog::Accepted) {
+      return std::nullopt;
+    }
+    return dialog.Options();
   };
 
 #if defined(Q_OS_WIN)
@@ -200,6 +225,13 @@ TFloatEdit* TMainForm::MakeField(FieldId id, QWidget* parent, int left, int top)
   connect(field, &TFloatEdit::handlerFailed, this, &TMainForm::ShowErrorLater);
   connect(field, &TFloatEdit::modelShown, this, &TMainForm::ScheduleStatus);
   field->installEventFilter(this);  // for Ctrl+Z
+  // The picture redraws as values are typed (and written by the program), marks and all.
+  connect(field, &TFloatEdit::modelShown, this, [this] {
+    if (carView_ != nullptr) {
+      carView_->update();
+      ShowShapeLine();
+    }
+  });
   fields_[FieldIndex(id)] = field;
   return field;
 }
@@ -346,6 +378,61 @@ void TMainForm::BuildRightColumn(QWidget* client) {
   findChild<QPushButton*>(QStringLiteral("OKButton"))->setDefault(true);
 }
 
+void TMainForm::BuildPicture(QWidget* strip) {
+  fitButton_ = new QPushButton(style()->standardIcon(QStyle::SP_ArrowUp),
+                               QStringLiteral("Fit box to shape"), strip);
+  fitButton_->setObjectName(QStringLiteral("FitBoxButton"));
+  fitButton_->setGeometry(8, 4, 150, 26);
+  fitButton_->setAutoDefault(false);
+  fitButton_->setEnabled(false);
+  SetHint(fitButton_, QStringLiteral("Set the bounding box to the shape's extent."));
+  connect(fitButton_, &QPushButton::clicked, this, &TMainForm::FitBoxClick);
+
+  shapeStatus_ = new QLabel(strip);
+  shapeStatus_->setObjectName(QStringLiteral("ShapeStatus"));
+  shapeStatus_->setTextFormat(Qt::PlainText);
+  shapeStatus_->setGeometry(166, 4, kClientWidth - 172, 26);
+
+  carView_ = new CarView(pair_, strip);
+  carView_->setGeometry(0, 34, kClientWidth, kPictureHeight - 34);
+  connect(carView_, &CarView::shapeChanged, this, [this](bool readable) {
+    const bool enabled = readable && pair_.Loaded;
+    fitButton_->setEnabled(enabled);
+    if (auto* item = findChild<QAction*>(QStringLiteral("EditFitBoxItem"))) {
+      item->setEnabled(enabled);
+    }
+    ShowShapeLine();
+  });
+}
+
+void TMainForm::ShowShapeLine() {
+  const QString status = carView_->Status();
+  shapeStatus_->setText(
+      shapeStatus_->fontMetrics().elidedText(status, Qt::ElideRight, shapeStatus_->width()));
+  const QString comparison = carView_->Comparison();
+  shapeStatus_->setToolTip(comparison.isEmpty() ? status : status + QLatin1Char('\n') + comparison);
+}
+
+void TMainForm::FitBoxClick() {
+  Run([this] {
+    if (!pair_.Loaded) {
+      return;
+    }
+    carView_->Refresh();
+    const ShapeExtent* extent = carView_->Extent();
+    if (extent == nullptr) {
+      Fail(carView_->Status().toStdString());
+    }
+    const std::optional<FitOptions> options = AskFitOptions(*extent, fitOptions_);
+    if (!options) {
+      return;
+    }
+    fitOptions_ = *options;
+    FitBoxToShape(pair_, *extent, *options);
+    carView_->update();
+  });
+}
+
 void TMainForm::BuildMenu() {
   QMenuBar* bar = menuBar();
   bar->setObjectName(QStringLiteral("MainMenu"));
@@ -395,7 +482,10 @@ void TMainForm::BuildMenu() {
           {{"EditUndoItem", "&Undo", "Undo ALL the changes", &TMainForm::EditUndo,
             QKeySequence(Qt::CTRL | Qt::Key_Z)},
            {"N2", "", "", nullptr},
-           {"EditDisplayfilesItem", "&Display files", "Display files|", &TMainForm::DisplayFiles}});
+           {"EditDisplayfilesItem", "&Display files", "Display files|", &TMainForm::DisplayFiles},
+           {"EditFitBoxItem", "&Fit box to shape", "Set the bounding box to the shape's extent",
+            &TMainForm::FitBoxClick}});
+  findChild<QAction*>(QStringLiteral("EditFitBoxItem"))->setEnabled(false);
   addMenu("HelpMenu", "&Help",
           {{"HelpContentsItem", "&Contents", "Display the help contents screen",
             &TMainForm::HelpContents, QKeySequence(Qt::Key_F1)},
@@ -530,10 +620,13 @@ void TMainForm::Run(const std::function<void()>& handler) {
   try {
     handler();
   } catch (const std::exception& e) {
+    carView_->Refresh();
     ShowStatus();
     pair_.GetPrompts().ShowErrorWithCause(ErrorBoxText(e.what()), CauseOf(e));
     return;
   }
+  // A command may have opened another pair or written the files: the picture follows.
+  carView_->Refresh();
   ShowStatus();
 }
 
@@ -564,6 +657,7 @@ void TMainForm::OpenStartFile(const std::string& path) {
         },
         Qt::QueuedConnection);
   }
+  carView_->Refresh();
   ShowStatus();
   RefreshOpenRails();
 }

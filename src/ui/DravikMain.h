@@ -2,6 +2,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include <QMainWindow>
@@ -9,9 +10,11 @@
 #include <QUrl>
 
 #include "vehicle/FilePair.h"
+#include "vehicle/ShapeFit.h"
 #include "vehicle/Prompts.h"
 
 class QLabel;
+class QPushButton;
 class QTimer;
 
 namespace dravik {
@@ -21,6 +24,7 @@ class TOpenRailsLine;
 namespace dravik {
 
 class TFloatEdit;
+class CarView;
 
 // The main window: the eighteen fields, the tool bar, the menus and the buttons, bound
 // to one FilePair that holds the state and runs every rule.
@@ -46,6 +50,13 @@ class TMainForm : public QMainWindow {
   std::function<QString()> ChooseFile;
   // Opens a file in the desktop's own program for its type; false when that failed.
   std::function<bool(const QUrl&)> OpenUrl;
+  // Asks for the allowances of Fit box to shape, showing the old box and the new one;
+  // nullopt when cancelled. Shows FitBoxDialog unless replaced.
+  std::function<std::optional<FitOptions>(const ShapeExtent& extent, const FitOptions& current)>
+      AskFitOptions;
+
+  // The picture of the car below the panels.
+  CarView* Picture() const { return carView_; }
 
   // --- the commands ---
   void FileOpen();
@@ -59,6 +70,9 @@ class TMainForm : public QMainWindow {
   void HelpContents();
   void HelpAbout();
   void SizeZWarning();
+  // Fit box to shape: the six box fields to the shape's extent, with the allowances the
+  // user gives.
+  void FitBoxClick();
   // Opens the file the Open Rails line names (see TOpenRailsLine::RecordFile).
   void OpenOpenRailsFile();
 
@@ -74,6 +88,10 @@ class TMainForm : public QMainWindow {
   void BuildBoxPanel(QWidget* client);
   void BuildCarPanel(QWidget* client);
   void BuildRightColumn(QWidget* client);
+  void BuildPicture(QWidget* strip);
+  // The line above the picture: the shape, cut to its width; its tooltip holds the whole
+  // line and how the box lies against the shape face by face, with any warning.
+  void ShowShapeLine();
   void BuildMenu();
   void BuildStatusBar();
   void BindCommands();
@@ -101,6 +119,11 @@ class TMainForm : public QMainWindow {
   std::array<TFloatEdit*, kFieldCount> fields_{};
   std::array<QObject*, kCommandCount> commands_{};
   QLabel* programIcon_ = nullptr;
+  CarView* carView_ = nullptr;
+  QPushButton* fitButton_ = nullptr;
+  QLabel* shapeStatus_ = nullptr;
+  // The allowances last used, offered again.
+  FitOptions fitOptions_;
   QLabel* statusText_ = nullptr;
   QTimer* statusTimer_ = nullptr;
   // "Saved Loco.eng; the old version is Loco.eng.bak", one line per file written.

@@ -72,9 +72,9 @@ TEST_F(CheckTest, JsonOfTheSampleVehicleHoldsEveryKeyAndTheRecordsValues) {
     keys.push_back(key);
   }
   std::sort(keys.begin(), keys.end());
-  EXPECT_EQ(keys,
-            (std::vector<std::string>{"backups", "car", "cause", "error", "fields", "findings",
-                                      "fix", "lines", "openrails", "shape", "unicode"}));
+  EXPECT_EQ(keys, (std::vector<std::string>{"backups", "car", "cause", "error", "fields",
+                                            "findings", "fix", "lines", "openrails", "shape",
+                                            "shape_extent", "unicode"}));
   // Open Rails reads the sample itself: its Size where Dravik finds it (lines counted
   // from 1, where SizeLine is the index of the line).
   const Json& openRails = j["openrails"];
@@ -330,8 +330,8 @@ TEST_P(UsageErrors, Give64AndOneUsageLine) {
 }
 
 const UsageCase kUsageCases[] = {
-    {"NoCommand", {}, "usage: dravik-cli {check|show|set|fix|restore}"},
-    {"UnknownCommand", {"verify", "FILE"}, "usage: dravik-cli {check|show|set|fix|restore}"},
+    {"NoCommand", {}, "usage: dravik-cli {check|show|set|fix|fit|restore}"},
+    {"UnknownCommand", {"verify", "FILE"}, "usage: dravik-cli {check|show|set|fix|fit|restore}"},
     {"CheckWithoutFile", {"check"}, "usage: dravik-cli check "},
     {"UnknownOption", {"check", "--fast", "FILE"}, "usage: dravik-cli check "},
     {"NoJobs", {"check", "--jobs", "0", "FILE"}, "usage: dravik-cli check "},

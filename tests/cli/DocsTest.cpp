@@ -30,7 +30,7 @@ std::string RoffDashes(const std::string& text) {
   return out;
 }
 
-const char* const kCommands[] = {"check", "show", "set", "fix", "restore"};
+const char* const kCommands[] = {"check", "show", "set", "fix", "fit", "restore"};
 
 // The manual page, the completion and their installation, as the build makes them.
 class DocsTest : public CliFixture {
@@ -117,7 +117,7 @@ TEST_P(Completion, OffersWhatTheProgramTakesThere) {
 
 const CompletionCase kCompletionCases[] = {
     {"Command", {"re"}, {"restore"}},
-    {"Commands", {""}, {"check", "show", "set", "fix", "restore", "--help", "--version"}},
+    {"Commands", {""}, {"check", "show", "set", "fix", "fit", "restore", "--help", "--version"}},
     {"Option", {"check", "--j"}, {"--json", "--jobs"}},
     {"DryRun", {"fix", "--d"}, {"--dry-run", "--decimal-separator"}},
     {"Field", {"set", "--yes", "CarS"}, {"CarSizeX=", "CarSizeY=", "CarSizeZ="}},

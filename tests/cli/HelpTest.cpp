@@ -33,7 +33,7 @@ class HelpTest : public CliFixture {
   }
 };
 
-const char* const kCommands[] = {"check", "show", "set", "fix", "restore"};
+const char* const kCommands[] = {"check", "show", "set", "fix", "fit", "restore"};
 
 TEST_F(HelpTest, UsageOfAnErrorIsTheFirstLineOfTheCommandsHelp) {
   for (const char* command : kCommands) {

@@ -97,7 +97,9 @@ class MainFormTest : public QObject {
 
   void windowIsFixedWithItsClientAreaAndNoMaximizeBox() {
     QCOMPARE(form->windowTitle(), QStringLiteral("MSTS Dravik"));
-    QCOMPARE(form->centralWidget()->size(), QSize(504, 345));
+    // The panels' client area as it was, the picture of the car below it.
+    QCOMPARE(form->findChild<QWidget*>(QStringLiteral("Client"))->size(), QSize(504, 345));
+    QCOMPARE(form->centralWidget()->size(), QSize(504, 645));
     QCOMPARE(form->minimumSize(), form->maximumSize());
     QVERIFY(!(form->windowFlags() & Qt::WindowMaximizeButtonHint));
     QVERIFY(form->windowFlags() & Qt::WindowMinimizeButtonHint);
@@ -167,7 +169,8 @@ class MainFormTest : public QObject {
                                 "FileRestoreItem=&Restore backup...",
                                 "FileOpenRailsItem=Open the O&pen Rails file", "N1=-",
                                 "FileExitItem=E&xit", "EditMenu=&Edit", "EditUndoItem=&Undo",
-                                "N2=-", "EditDisplayfilesItem=&Display files", "HelpMenu=&Help",
+                                "N2=-", "EditDisplayfilesItem=&Display files",
+                                "EditFitBoxItem=&Fit box to shape", "HelpMenu=&Help",
                                 "HelpContentsItem=&Contents", "N3=-", "HelpAboutItem=&About..."}));
   }
 

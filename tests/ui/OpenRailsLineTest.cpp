@@ -63,7 +63,8 @@ class OpenRailsLineTest : public QObject {
     QVERIFY(form->Pair().Loaded);
     QVERIFY(!line->isVisible());
     QVERIFY(!item->isEnabled());
-    QCOMPARE(form->centralWidget()->size(), QSize(504, 345));
+    // The client area and the picture of the car below it, no line between them.
+    QCOMPARE(form->centralWidget()->size(), QSize(504, 645));
   }
 
   void showsWhereOpenRailsTakesTheRecordsAndOpensTheOverride() {
@@ -79,7 +80,7 @@ class OpenRailsLineTest : public QObject {
                                             "OpenRails/Loco.eng line 5")),
              qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("which does not include Loco.eng")), qPrintable(text));
-    QVERIFY(form->centralWidget()->height() > 345);
+    QVERIFY(form->centralWidget()->height() > 645);
     QVERIFY(item->isEnabled());
 
     item->trigger();
