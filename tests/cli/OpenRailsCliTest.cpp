@@ -86,7 +86,8 @@ TEST_F(OpenRailsCliTest, JsonHoldsTheOpenRailsReadingWithFilesAndLines) {
   EXPECT_TRUE(objects[0]["error"].is_null());
 
   const Json& b = objects[1]["openrails"];
-  EXPECT_EQ(b["file"], "openrails/B.ENG");
+  // Where names ignore case, the override is looked up as the vehicle's name.
+  EXPECT_EQ(b["file"], kNamesIgnoreCase ? "openrails/b.eng" : "openrails/B.ENG");
   EXPECT_EQ(b["records"]["ORTSLengthCarBody"]["values"], (Json{17}));
   EXPECT_EQ(b["records"]["ORTSLengthCouplerFace"]["derived"], true);
   EXPECT_EQ(objects[2]["openrails"]["overridden"], false);

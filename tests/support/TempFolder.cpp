@@ -75,4 +75,15 @@ bool TempFolder::Exists(std::string_view name) const {
   return fs::exists(fs::symlink_status(FsPath(Path(name)), ec));
 }
 
+std::string NativePath(std::string path) {
+#if defined(_WIN32)
+  for (char& c : path) {
+    if (c == '/') {
+      c = '\\';
+    }
+  }
+#endif
+  return path;
+}
+
 }  // namespace dravik::test

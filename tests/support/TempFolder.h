@@ -34,4 +34,16 @@ class TempFolder {
 std::filesystem::path FsPath(std::string_view utf8);
 std::string Utf8Path(const std::filesystem::path& path);
 
+// The path with the platform's folder separator in place of each "/": what a path the
+// program builds from its parts looks like (backslashes on Windows).
+std::string NativePath(std::string path);
+
+// Whether names that differ only in case are one name (Windows): a lookup there keeps the
+// name it was asked for rather than the one on disk.
+#if defined(_WIN32)
+inline constexpr bool kNamesIgnoreCase = true;
+#else
+inline constexpr bool kNamesIgnoreCase = false;
+#endif
+
 }  // namespace dravik::test

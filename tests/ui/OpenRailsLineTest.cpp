@@ -73,7 +73,7 @@ class OpenRailsLineTest : public QObject {
     // The override is a whole vehicle of its own: Dravik can open it.
     const std::string over = dir.Write("over/OpenRails/Loco.eng", Car("Size ( 3.2m 4.5m 19m )"));
     dir.Write("over/OpenRails/Loco.sd", kBox);
-    form->OpenDroppedFile(car);
+    form->OpenDroppedFile(test::NativePath(car));
     QVERIFY(line->isVisible());
     const QString text = line->text();
     QVERIFY2(text.startsWith(QStringLiteral("Open Rails reads OpenRails/Loco.eng: Size from "
@@ -84,7 +84,7 @@ class OpenRailsLineTest : public QObject {
     QVERIFY(item->isEnabled());
 
     item->trigger();
-    QCOMPARE(form->Pair().CarFileName, over);
+    QCOMPARE(form->Pair().CarFileName, test::NativePath(over));
     QCOMPARE(form->Field(FieldId::CarSizeZ)->text(), QStringLiteral("19"));
     // Open Rails reads the override as it stands: the line goes.
     QVERIFY(!line->isVisible());

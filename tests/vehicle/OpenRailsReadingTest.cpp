@@ -14,6 +14,8 @@
 namespace dravik {
 namespace {
 
+using test::kNamesIgnoreCase;
+using test::NativePath;
 using test::TempFolder;
 using test::Utf16File;
 using K = OpenRailsFindingKind;
@@ -30,9 +32,11 @@ class OpenRailsReadingTest : public ::testing::Test {
  protected:
   // Files go under TRAINSET/Loco/; the vehicle is TRAINSET/Loco/Loco.eng.
   std::string Put(const std::string& name, const std::string& bytes) {
-    return dir.Write("TRAINSET/Loco/" + name, bytes);
+    return NativePath(dir.Write("TRAINSET/Loco/" + name, bytes));
   }
-  std::string Vehicle() const { return dir.Path("TRAINSET/Loco/Loco.eng"); }
+  std::string Vehicle() const { return NativePath(At("TRAINSET/Loco/Loco.eng")); }
+  // A file under the temporary folder as the reading names it.
+  std::string At(const std::string& name) const { return NativePath(dir.Path(name)); }
   OpenRailsReading Read() { return ReadOpenRails(Vehicle()); }
 
   static std::vector<const OpenRailsFinding*> Of(const OpenRailsReading& r, K kind) {
@@ -95,9 +99,12 @@ TEST_F(OpenRailsReadingTest, WithoutOverrideTheVehicleItselfIsRead) {
 
 TEST_F(OpenRailsReadingTest, OverrideInAnyCaseIsReadAndItsLaterRecordWins) {
   Put("Loco.eng", Wagon("\tSize ( 3.1 4.2 20 )\r\n\tCentreOfGravity ( 0 1.8 0 )\r\n"));
-  const std::string over =
+  // Where names ignore case, the override is looked up as the vehicle's name.
+  const std::string written =
       Put("openRAILS/LOCO.ENG",
           "\r\ninclude ( \"../Loco.eng\" )\r\nWagon (\r\n\tSize ( 3 4 21 )\r\n)\r\n");
+  const std::string over = kNamesIgnoreCase ? At("TRAINSET/Loco/openRAILS/Loco.eng") : written;
+  const std::string shown = kNamesIgnoreCase ? "openRAILS/Loco.eng" : "openRAILS/LOCO.ENG";
   const OpenRailsReading r = Read();
   EXPECT_TRUE(r.overridden);
   EXPECT_EQ(r.file, over);
@@ -111,9 +118,8 @@ TEST_F(OpenRailsReadingTest, OverrideInAnyCaseIsReadAndItsLaterRecordWins) {
   EXPECT_EQ(r.Record(R::CentreOfGravity).place.file, Vehicle());
   const auto replaces = Of(r, K::OverrideReplaces);
   ASSERT_EQ(replaces.size(), 1u) << Texts(r);
-  EXPECT_EQ(replaces[0]->text,
-            "Open Rails reads Size from openRAILS/LOCO.ENG line 4: editing Loco.eng changes "
-            "nothing there");
+  EXPECT_EQ(replaces[0]->text, "Open Rails reads Size from " + shown +
+                                   " line 4: editing Loco.eng changes nothing there");
   EXPECT_EQ(replaces[0]->severity, OpenRailsSeverity::Warning);
   EXPECT_TRUE(Has(r, K::OverrideRead));
   EXPECT_FALSE(Has(r, K::OriginalNotRead));
@@ -136,8 +142,9 @@ TEST_F(OpenRailsReadingTest, OverrideThatNeverIncludesTheVehicleSaysSo) {
 TEST_F(OpenRailsReadingTest, OverrideFolderAndVehicleAreFoundFromEachOther) {
   Put("Loco.eng", Wagon(""));
   const std::string over = Put("OpenRails/loco.ENG", "\r\n");
-  EXPECT_EQ(FindOpenRailsOverride(Vehicle()), over);
-  EXPECT_EQ(OverriddenVehicle(over), Vehicle());
+  EXPECT_EQ(FindOpenRailsOverride(Vehicle()),
+            kNamesIgnoreCase ? At("TRAINSET/Loco/OpenRails/Loco.eng") : over);
+  EXPECT_EQ(OverriddenVehicle(over), kNamesIgnoreCase ? At("TRAINSET/Loco/loco.ENG") : Vehicle());
   EXPECT_EQ(OverriddenVehicle(Vehicle()), std::nullopt);
   EXPECT_EQ(OverriddenVehicle(Put("OpenRails/Orphan.wag", "\r\n")), "");
   // A folder named like the override is no override.
@@ -146,7 +153,7 @@ TEST_F(OpenRailsReadingTest, OverrideFolderAndVehicleAreFoundFromEachOther) {
 }
 
 TEST_F(OpenRailsReadingTest, FirstFileThatCannotBeReadIsAFileError) {
-  EXPECT_THROW(ReadOpenRails(dir.Path("TRAINSET/Loco/None.eng")), FileError);
+  EXPECT_THROW(ReadOpenRails(At("TRAINSET/Loco/None.eng")), FileError);
 }
 
 // --- includes ---
@@ -159,7 +166,7 @@ TEST_F(OpenRailsReadingTest, EveryIncludeFormReadsRelativeToTheIncludingFile) {
     Put("Loco.eng", Wagon("\t" + form + "\r\n"));
     const OpenRailsReading r = Read();
     ExpectValues(Values(r, R::Size), {3, 4, 22});
-    EXPECT_EQ(r.Record(R::Size).place.file, dir.Path("TRAINSET/Common/size.inc")) << form;
+    EXPECT_EQ(r.Record(R::Size).place.file, At("TRAINSET/Common/size.inc")) << form;
     EXPECT_EQ(r.Record(R::Size).place.line, 2) << form;
     EXPECT_TRUE(r.loads) << form << Texts(r);
   }
@@ -173,8 +180,7 @@ TEST_F(OpenRailsReadingTest, NestedIncludesAreFollowedFromEachFilesOwnFolder) {
   const OpenRailsReading r = Read();
   ExpectValues(Values(r, R::Size), {1, 1, 1});
   ExpectValues(Values(r, R::CentreOfGravity), {0, 2, 0.5});
-  EXPECT_EQ(r.Record(R::CentreOfGravity).place.file,
-            dir.Path("TRAINSET/Loco/OpenRails/parts/b.inc"));
+  EXPECT_EQ(r.Record(R::CentreOfGravity).place.file, At("TRAINSET/Loco/OpenRails/parts/b.inc"));
   EXPECT_EQ(r.files.size(), 4u);
 }
 
@@ -545,7 +551,7 @@ TEST_F(OpenRailsReadingTest, WagonShapeIsFoundFromTheVehiclesFolder) {
   Put("OpenRails/Loco.s", "");
   OpenRailsReading r = Read();
   EXPECT_EQ(r.Record(R::WagonShape).text, "loco2.S");
-  EXPECT_EQ(r.shape, dir.Path("TRAINSET/Loco/LOCO2.s"));
+  EXPECT_EQ(r.shape, At("TRAINSET/Loco/LOCO2.s"));
   EXPECT_TRUE(Has(r, K::OverrideReplaces));
   EXPECT_FALSE(Has(r, K::ShapeMissing));
   // The override's folder holds Loco.s, the vehicle's does not.
