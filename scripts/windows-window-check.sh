@@ -91,6 +91,10 @@ wait_for 600 xdotool search --name "^$title\$" || fail "no window \"$title\" wit
 window=$(xdotool search --name "^$title\$" | head -n 1)
 echo "window check: the window \"$title\" is up"
 sleep 2
+# Without a window manager the window stays where Wine first put it; at the top left the
+# whole of it is on the screen, picture and status bar included.
+xdotool windowmove "$window" 0 0 2>/dev/null || true
+sleep 1
 import -window "$window" "$shot"
 echo "window check: screenshot in $shot"
 
