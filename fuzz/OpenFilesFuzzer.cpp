@@ -29,6 +29,7 @@
 #include <unistd.h>
 
 #include "FuzzCheck.h"
+#include "RunFolder.h"
 #include "PathWatch.h"
 #include "platform/Errors.h"
 #include "platform/Locale.h"
@@ -109,23 +110,6 @@ bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
 
 // One folder for the whole run, removed at exit. It outlives every static destructor, as
 // the exit handler that removes it runs after them.
-const std::string& Folder() {
-  static const std::string& folder = *[] {
-    auto* pattern =
-        new std::string(fs::absolute(fs::temp_directory_path()).string() + "/dravik-fuzz-XXXXXX");
-    if (::mkdtemp(pattern->data()) == nullptr) {
-      std::perror("mkdtemp");
-      std::abort();
-    }
-    std::atexit([] {
-      std::error_code ec;
-      fs::remove_all(Folder(), ec);
-    });
-    return pattern;
-  }();
-  return folder;
-}
-
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   FUZZ_CHECK(in.good());
@@ -304,7 +288,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     }
   }
   // The watch must see the calls it guards, or it guards nothing.
-  const std::string& folder = Folder();
+  const std::string& folder = dravik::fuzz::RunFolder();
   WriteFile(folder + "/probe", "x");
   {
     PathWatch watch(folder);
@@ -321,7 +305,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const Input in = Parse(std::string_view(reinterpret_cast<const char*>(data), size));
-  const std::string& folder = Folder();
+  const std::string& folder = dravik::fuzz::RunFolder();
   for (const fs::directory_entry& e : fs::directory_iterator(folder)) {
     fs::remove_all(e.path());
   }

@@ -21,6 +21,7 @@
 #include <unistd.h>
 
 #include "FuzzCheck.h"
+#include "RunFolder.h"
 #include "platform/Files.h"
 #include "vehicle/OpenRailsReading.h"
 
@@ -32,28 +33,11 @@ constexpr std::string_view kSplit = "\n=DRAVIK-FILE=\n";
 constexpr const char* kNames[] = {"TRAINSET/Loco/Loco.eng", "TRAINSET/Loco/OpenRails/Loco.eng",
                                   "TRAINSET/Loco/a.inc", "TRAINSET/Loco/OpenRails/b.inc"};
 
-const std::string& Folder() {
-  static const std::string* folder = [] {
-    const char* tmp = std::getenv("TMPDIR");
-    auto* pattern = new std::string(std::string(tmp != nullptr ? tmp : "/tmp") + "/or-XXXXXX");
-    if (::mkdtemp(pattern->data()) == nullptr) {
-      std::perror("mkdtemp");
-      std::abort();
-    }
-    std::atexit([] {
-      std::error_code ec;
-      fs::remove_all(Folder(), ec);
-    });
-    return pattern;
-  }();
-  return *folder;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  const std::string& folder = Folder();
+  const std::string& folder = dravik::fuzz::RunFolder();
   std::error_code ec;
   fs::remove_all(folder + "/TRAINSET", ec);
   fs::create_directories(folder + "/TRAINSET/Loco/OpenRails", ec);

@@ -4,6 +4,7 @@
 
 #if !defined(_WIN32)
 #include <sys/wait.h>
+#include <unistd.h>
 #endif
 
 #include <algorithm>
@@ -96,6 +97,33 @@ CliResult CliFixture::Program(const std::vector<std::string>& args) {
   result.out = outputs.Read("out");
   result.err = outputs.Read("err");
   return result;
+}
+
+void CliFixture::ExecProgram(const std::vector<std::string>& args) {
+  std::vector<char*> argv{const_cast<char*>(DRAVIK_CLI)};
+  for (const std::string& a : args) {
+    argv.push_back(const_cast<char*>(a.c_str()));
+  }
+  argv.push_back(nullptr);
+  ::execv(DRAVIK_CLI, argv.data());
+  ::_exit(127);
+}
+
+std::string CliFixture::ReadTerminalUntilExit(int master, int pid, int& status) {
+  std::string shown;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t n = ::read(master, buffer, sizeof buffer);
+    if (n <= 0) {
+      break;  // EIO once the program has closed the terminal
+    }
+    shown.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(master);
+  int rc = 0;
+  ::waitpid(pid, &rc, 0);
+  status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+  return shown;
 }
 #endif
 

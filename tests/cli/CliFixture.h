@@ -61,6 +61,12 @@ class CliFixture : public ::testing::Test {
 #if !defined(_WIN32)
   // Runs the real program with its output in files.
   CliResult Program(const std::vector<std::string>& args);
+
+  // In a child process: becomes the real program with the arguments.
+  [[noreturn]] static void ExecProgram(const std::vector<std::string>& args);
+  // What the terminal of `master` shows until the program in the child `pid` closes it
+  // (then `master` is closed too), with the program's exit status.
+  static std::string ReadTerminalUntilExit(int master, int pid, int& status);
 #endif
 
   // The path a walk of `root` gives for a file at `relative` ("a/b.eng") in it.

@@ -48,27 +48,9 @@ class PlainWordsTest : public CliFixture {
       } else {
         ::unsetenv("NO_COLOR");
       }
-      std::vector<char*> argv{const_cast<char*>(DRAVIK_CLI)};
-      for (const std::string& a : args) {
-        argv.push_back(const_cast<char*>(a.c_str()));
-      }
-      argv.push_back(nullptr);
-      ::execv(DRAVIK_CLI, argv.data());
-      ::_exit(127);
+      ExecProgram(args);
     }
-    std::string shown;
-    char buffer[4096];
-    for (;;) {
-      const ssize_t n = ::read(master, buffer, sizeof buffer);
-      if (n <= 0) {
-        break;  // EIO once the program has closed the terminal
-      }
-      shown.append(buffer, static_cast<std::size_t>(n));
-    }
-    ::close(master);
-    int rc = 0;
-    ::waitpid(pid, &rc, 0);
-    status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    std::string shown = ReadTerminalUntilExit(master, pid, status);
     // The terminal shows each line feed as CR LF.
     for (std::size_t at = shown.find("\r\n"); at != std::string::npos;
          at = shown.find("\r\n", at)) {

@@ -68,29 +68,10 @@ class ProgramTest : public CliFixture {
       const int out = ::open(outPath.c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0644);
       ::dup2(out, STDOUT_FILENO);
       ::dup2(slave, STDERR_FILENO);
-      std::vector<char*> argv{const_cast<char*>(DRAVIK_CLI)};
-      for (const std::string& a : args) {
-        argv.push_back(const_cast<char*>(a.c_str()));
-      }
-      argv.push_back(nullptr);
-      ::execv(DRAVIK_CLI, argv.data());
-      ::_exit(127);
+      ExecProgram(args);
     }
     ::close(slave);
-    std::string shown;
-    char buffer[4096];
-    for (;;) {
-      const ssize_t n = ::read(master, buffer, sizeof buffer);
-      if (n <= 0) {
-        break;  // EIO once the program has closed the terminal
-      }
-      shown.append(buffer, static_cast<std::size_t>(n));
-    }
-    ::close(master);
-    int rc = 0;
-    ::waitpid(pid, &rc, 0);
-    status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-    return shown;
+    return ReadTerminalUntilExit(master, pid, status);
   }
 };
 
