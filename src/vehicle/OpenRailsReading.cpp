@@ -55,11 +55,30 @@ constexpr std::string_view kRecordPaths[kOpenRailsRecordCount] = {
 };
 constexpr std::string_view kInertiaBoxPath = "wagon(inertiatensor(box(";
 
-// The block paths where a record Open Rails reads, or InertiaTensor's box, can stand.
-bool KeepsRecords(std::string_view path) {
-  return path.empty() || path == "wagon(" || path == "wagon(inertiatensor(" ||
-         path == kInertiaBoxPath;
+// What the reading needs of each block: at the top and in Wagon and its InertiaTensor, the
+// block names, and in Wagon the records; in InertiaTensor's box, every value.
+openrails::StfNeed RecordNeed(std::string_view path) {
+  if (path == kInertiaBoxPath) {
+    return openrails::StfNeed::Every;
+  }
+  return path.empty() || path == "wagon(" || path == "wagon(inertiatensor("
+             ? openrails::StfNeed::Some
+             : openrails::StfNeed::Nothing;
 }
+
+bool WantsRecord(std::string_view path, std::string_view item) {
+  if (path != "wagon(") {
+    return false;
+  }
+  for (const std::string_view record : kRecordPaths) {
+    if (EqualsIgnoringAsciiCase(item, record.substr(6))) {
+      return true;
+    }
+  }
+  return false;
+}
+
+constexpr openrails::StfNeeds kRecordNeeds{RecordNeed, WantsRecord};
 
 bool IsSeparator(char c) {
   return c == '/' || c == '\\';
@@ -229,8 +248,8 @@ bool LineOneIncludes(const StfText& text) {
 class Reading : public StfHost {
  public:
   // `entries`: the vehicle's folder as listed, when it could be.
-  Reading(OpenRailsReading& result, const std::vector<FolderEntry>* entries)
-      : result_(result), entries_(entries) {
+  Reading(OpenRailsReading& result, const std::vector<FolderEntry>* entries, bool passOver)
+      : result_(result), entries_(entries), passOver_(passOver) {
     vehicleSplit_ = Absolute(result.vehicle);
     vehicleFolder_ = vehicleSplit_;
     if (!vehicleFolder_.names.empty()) {
@@ -429,7 +448,9 @@ class Reading : public StfHost {
   void ReadRecords(StfReader& top) {
     while (!top.Eof()) {
       // Most of a file is blocks no record stands in: passed over without making items.
-      top.SkipPlainItems(KeepsRecords);
+      if (passOver_) {
+        top.SkipPlainItems(kRecordNeeds);
+      }
       if (top.Eof()) {
         break;
       }
@@ -771,6 +792,7 @@ class Reading : public StfHost {
 
   OpenRailsReading& result_;
   const std::vector<FolderEntry>* entries_;
+  bool passOver_;
   std::deque<StfText> texts_;
   std::vector<FileKey> keys_;
   std::map<FileKey, int> byKey_;
@@ -906,7 +928,7 @@ OpenRailsReading ReadOpenRails(const std::string& vehicle, const OpenRailsOption
   }
   result.overridden = override.has_value();
   result.file = override.value_or(vehicle);
-  Reading reading(result, listed ? &entries : nullptr);
+  Reading reading(result, listed ? &entries : nullptr, options.passOverBlocks);
   reading.LoadFirst(result.file);
   reading.Run();
   return result;

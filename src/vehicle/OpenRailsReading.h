@@ -30,6 +30,8 @@ std::string_view OpenRailsRecordName(OpenRailsRecord record);
 struct OpenRailsPlace {
   std::string file;
   int line = 0;
+
+  bool operator==(const OpenRailsPlace&) const = default;
 };
 
 // One value as Open Rails takes it.
@@ -41,6 +43,8 @@ struct OpenRailsValue {
   // The unit it came with, in lower case ("ft"); empty for none.
   std::string unit;
   OpenRailsPlace place;
+
+  bool operator==(const OpenRailsValue&) const = default;
 };
 
 struct OpenRailsRecordReading {
@@ -55,6 +59,8 @@ struct OpenRailsRecordReading {
   std::string text;
   // Every record of this name that was read, the one that counts last.
   std::vector<OpenRailsPlace> occurrences;
+
+  bool operator==(const OpenRailsRecordReading&) const = default;
 };
 
 enum class OpenRailsSeverity { Warning, Info };
@@ -99,6 +105,8 @@ struct OpenRailsFinding {
   OpenRailsSeverity severity = OpenRailsSeverity::Warning;
   std::string text;
   OpenRailsPlace place;
+
+  bool operator==(const OpenRailsFinding&) const = default;
 };
 
 // How a vehicle reads in Open Rails.
@@ -125,11 +133,16 @@ struct OpenRailsReading {
   // True when some file besides the vehicle was read.
   bool ReadsOtherFiles() const { return overridden || files.size() > 1; }
   std::size_t CountFindings(OpenRailsSeverity severity) const;
+
+  bool operator==(const OpenRailsReading&) const = default;
 };
 
 struct OpenRailsOptions {
   // The override when the caller already knows it ("" for none); looked up when unset.
   std::optional<std::string> override;
+  // False hands every item to the reading one at a time, as Open Rails reads them; true
+  // passes over the items no record needs. The two give the same reading.
+  bool passOverBlocks = true;
 };
 
 // Reads the vehicle as Open Rails does. Never throws for what the files hold: every

@@ -1,10 +1,12 @@
 #include "vehicle/OpenRailsStf.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 
 #include "platform/Ascii.h"
@@ -21,6 +23,25 @@ constexpr char kBackslash = '\\';
 // Open Rails takes every character up to the space as a blank, NUL and controls too.
 bool IsBlank(int c) {
   return c >= 0 && c <= ' ';
+}
+
+// The line breaks in text[from, to): LF, and CR not followed by LF (looked for beyond
+// `to` too, as a CR is taken at once).
+int CountLineBreaks(std::string_view text, std::size_t from, std::size_t to) {
+  const char* const begin = text.data() + from;
+  const char* const end = text.data() + to;
+  int breaks = static_cast<int>(std::count(begin, end, '\n'));
+  for (const char* p = begin; p < end;) {
+    const void* cr = std::memchr(p, '\r', static_cast<std::size_t>(end - p));
+    if (cr == nullptr) {
+      break;
+    }
+    p = static_cast<const char*>(cr) + 1;
+    if (p == text.data() + text.size() || *p != '\n') {
+      ++breaks;
+    }
+  }
+  return breaks;
 }
 
 // The block markers are compared after blanks around the item are cut, as Open Rails
@@ -217,7 +238,8 @@ StfReader::StfReader(StfHost& host, int file, bool top)
       top_(top),
       text_(host.Text(file).text),
       pos_(host.Text(file).start),
-      line_(host.Text(file).startLine) {}
+      line_(host.Text(file).startLine),
+      countedTo_(pos_) {}
 
 StfReader::~StfReader() {
   // A long chain of includes is released one reader at a time, not by recursion.
@@ -233,16 +255,19 @@ int StfReader::Peek() const {
   return pos_ < text_.size() ? static_cast<unsigned char>(text_[pos_]) : kEnd;
 }
 
-// Lines end at CR LF, LF or a lone CR, as the line list counts them.
 int StfReader::Read() {
   if (pos_ >= text_.size()) {
     return kEnd;
   }
-  const char c = text_[pos_++];
-  if (c == '\n' || (c == '\r' && (pos_ >= text_.size() || text_[pos_] != '\n'))) {
-    ++line_;
-  }
-  return static_cast<unsigned char>(c);
+  return static_cast<unsigned char>(text_[pos_++]);
+}
+
+// Lines end at CR LF, LF or a lone CR, as the line list counts them. They are counted
+// when a line is asked for, over the text read since the last time.
+int StfReader::Line() {
+  line_ += CountLineBreaks(text_, countedTo_, pos_);
+  countedTo_ = pos_;
+  return line_;
 }
 
 int StfReader::PeekPastWhitespace() {
@@ -263,66 +288,310 @@ bool StfReader::IncludeHasText() const {
   return false;
 }
 
-void StfReader::SkipPlainItems(bool (*keeps)(std::string_view path)) {
-  if (!top_ || include_) {
-    return;
-  }
-  const std::size_t size = text_.size();
-  while (!keeps(blockPath_)) {
-    while (pos_ < size && IsBlank(static_cast<unsigned char>(text_[pos_]))) {
-      if (text_[pos_] == '\n' || text_[pos_] == '\r') {
-        Read();
-      } else {
-        ++pos_;
-      }
+namespace {
+
+// The characters that end a plain item: blanks, the block markers, a quote and a backslash.
+struct ItemEnds {
+  bool ends[256] = {};
+  constexpr ItemEnds() {
+    for (int c = 0; c <= ' '; ++c) {
+      ends[c] = true;
     }
-    if (pos_ >= size) {
+    ends[static_cast<unsigned char>(kOpen)] = true;
+    ends[static_cast<unsigned char>(kClose)] = true;
+    ends[static_cast<unsigned char>(kQuote)] = true;
+    ends[static_cast<unsigned char>(kBackslash)] = true;
+  }
+};
+constexpr ItemEnds kItemEnds;
+
+// The words ReadItem acts on rather than handing them on.
+bool IsReaderWord(std::string_view item) {
+  return (item.size() == 7 &&
+          (EqualsIgnoringAsciiCase(item, "include") || EqualsIgnoringAsciiCase(item, "comment"))) ||
+         (item.size() == 4 && EqualsIgnoringAsciiCase(item, "skip"));
+}
+
+bool IsCommentWord(std::string_view item) {
+  return (item.size() == 7 && EqualsIgnoringAsciiCase(item, "comment")) ||
+         (item.size() == 4 && EqualsIgnoringAsciiCase(item, "skip"));
+}
+
+// A quoted item's text that ReadItem would act on: a block marker or one of its words.
+bool ActsOnQuoted(std::string_view content) {
+  const std::string_view t = Trimmed(content);
+  return (t.size() == 1 && (t[0] == kOpen || t[0] == kClose)) || IsReaderWord(content);
+}
+
+// A place in a text while items are passed over without being made; it moves as the
+// reader's own Read does.
+struct Cursor {
+  std::string_view text;
+  std::size_t pos;
+
+  int Peek() const { return pos < text.size() ? static_cast<unsigned char>(text[pos]) : kEnd; }
+  int Read() { return pos < text.size() ? static_cast<unsigned char>(text[pos++]) : kEnd; }
+  void PassBlanks() {
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    const char* p = begin + pos;
+    while (p < end && static_cast<unsigned char>(*p) <= ' ') {
+      ++p;
+    }
+    pos = static_cast<std::size_t>(p - begin);
+  }
+  // The run of characters from here that end no plain item.
+  std::size_t RunEnd() const {
+    const auto* const begin = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* const end = begin + text.size();
+    const auto* p = begin + pos;
+    while (p < end && !kItemEnds.ends[*p]) {
+      ++p;
+    }
+    return static_cast<std::size_t>(p - begin);
+  }
+
+  void Escape(std::string* content) {
+    const int e = Read();
+    if (content == nullptr || e == kEnd) {
       return;
     }
-    const char c = text_[pos_];
+    *content += e == 'n' ? '\n' : e == 't' ? '\t' : static_cast<char>(e);
+  }
+
+  // A quoted item after its opening quote, with the "+" that joins the next quoted text.
+  void PassQuoted(std::string* content) {
+    for (;;) {
+      const int c = Read();
+      if (c == kEnd) {
+        return;
+      }
+      if (c == kBackslash) {
+        Escape(content);
+        continue;
+      }
+      if (c != kQuote) {
+        if (content != nullptr) {
+          *content += static_cast<char>(c);
+        }
+        continue;
+      }
+      PassBlanks();
+      if (Peek() != '+') {
+        return;
+      }
+      Read();
+      PassBlanks();
+      if (Peek() != kQuote) {
+        return;
+      }
+      Read();
+    }
+  }
+
+  // A plain item: its first character as it stands, then up to a blank (taken), a block
+  // marker (left) or a quote (taken); a backslash takes the character after it.
+  void PassPlain(std::string* content) {
+    int c = Read();
+    if (content != nullptr) {
+      *content += static_cast<char>(c);
+    }
+    for (;;) {
+      c = Peek();
+      if (c == kOpen || c == kClose) {
+        return;
+      }
+      if (c == kQuote) {
+        Read();
+        return;
+      }
+      c = Read();
+      if (c == kEnd || IsBlank(c)) {
+        return;
+      }
+      if (c == kBackslash) {
+        Escape(content);
+      } else if (content != nullptr) {
+        *content += static_cast<char>(c);
+      }
+    }
+  }
+
+  // The rest of a block whose items are skipped, after its "(", as SkipRestOfBlock reads
+  // it: no item is a comment, an include or a word.
+  void PassBlock() {
+    int depth = 1;
+    while (depth > 0) {
+      PassBlanks();
+      const int c = Peek();
+      if (c == kEnd) {
+        return;
+      }
+      if (c == kOpen || c == kClose) {
+        Read();
+        depth += c == kOpen ? 1 : -1;
+      } else if (c == kQuote) {
+        Read();
+        PassQuoted(nullptr);
+      } else {
+        PassPlain(nullptr);
+      }
+    }
+  }
+};
+
+}  // namespace
+
+void StfReader::SkipPlainItems(const StfNeeds& needs) {
+  if (!top_) {
+    return;
+  }
+  // The items come from the innermost include being read; the path is this reader's.
+  StfReader* reader = this;
+  while (reader->include_) {
+    reader = reader->include_.get();
+  }
+  Cursor at{reader->text_, reader->pos_};
+  const std::string_view text = at.text;
+  const std::size_t size = text.size();
+  // The previous item as it stands in the text, copied out when the pass ends.
+  std::string_view previous = previousItem_;
+  bool previousMoved = false;
+  const auto stop = [&] {
+    reader->pos_ = at.pos;
+    if (previousMoved) {
+      previousItem_.assign(previous);
+    }
+  };
+  // Leaves the item that starts at `from` to ReadItem.
+  const auto stopAt = [&](const Cursor& from) {
+    at = from;
+    stop();
+  };
+  StfNeed need = needs.need(blockPath_);
+  for (;;) {
+    if (need == StfNeed::Every) {
+      return stop();
+    }
+    at.PassBlanks();
+    if (at.pos >= size) {
+      return stop();
+    }
+    const char c = text[at.pos];
     if (c == kOpen) {
-      // The name of a block inside one that is passed over never counts: only the
-      // lengths are kept, to come back to the path above.
-      ++pos_;
+      ++at.pos;
       pathLengths_.push_back(blockPath_.size());
-      blockPath_ += kOpen;
-      ++blockDepth_;
-      previousItem_.clear();
+      if (need == StfNeed::Some) {
+        for (const char n : previous) {
+          blockPath_ += AsciiLower(n);
+        }
+        blockPath_ += kOpen;
+        need = needs.need(blockPath_);
+      } else {
+        // Inside a block whose items are not needed, names never count.
+        blockPath_ += kOpen;
+      }
+      previous = {};
+      previousMoved = true;
       continue;
     }
     if (c == kClose) {
-      ++pos_;
       if (!pathLengths_.empty()) {
         blockPath_.resize(pathLengths_.back());
         pathLengths_.pop_back();
       }
-      if (blockDepth_ > 0) {
-        --blockDepth_;
-      }
-      previousItem_.assign(1, kClose);
+      previous = text.substr(at.pos, 1);
+      previousMoved = true;
+      ++at.pos;
+      need = needs.need(blockPath_);
       continue;
     }
-    if (c == '#' || c == '_' || c == kQuote) {
-      return;
-    }
-    std::size_t end = pos_;
-    while (end < size) {
-      const char d = text_[end];
-      if (IsBlank(static_cast<unsigned char>(d)) || d == kOpen || d == kClose) {
-        break;
+    const Cursor start = at;
+    if (need == StfNeed::Some) {
+      // Every item here may name a block, so only plain ones are taken.
+      if (c == '#' || c == '_' || c == kQuote) {
+        return stop();
       }
-      if (d == kQuote || d == kBackslash) {
-        return;
+      const std::size_t end = at.RunEnd();
+      if (end < size && (text[end] == kQuote || text[end] == kBackslash)) {
+        return stop();
       }
-      ++end;
+      const std::string_view item = text.substr(at.pos, end - at.pos);
+      if (IsReaderWord(item) || needs.wants(blockPath_, item)) {
+        return stop();
+      }
+      previous = item;
+      previousMoved = true;
+      at.pos = end;
+      continue;
     }
-    const std::string_view item = text_.substr(pos_, end - pos_);
-    if (EqualsIgnoringAsciiCase(item, "include") || EqualsIgnoringAsciiCase(item, "skip") ||
-        EqualsIgnoringAsciiCase(item, "comment")) {
-      return;
+    // No item here is needed, nor any block name: comments, quoted and escaped items are
+    // passed over too, unless ReadItem would act on them.
+    bool comment = false;
+    if (c == '#' || c == '_') {
+      at.Read();
+      for (int m = at.Peek(); m != kEnd && m != kOpen && m != kClose; m = at.Peek()) {
+        if (IsBlank(at.Read())) {
+          break;
+        }
+      }
+      comment = true;
+    } else if (c == kQuote) {
+      at.Read();
+      scratch_.clear();
+      at.PassQuoted(&scratch_);
+      if (ActsOnQuoted(scratch_)) {
+        return stopAt(start);
+      }
+    } else {
+      const std::size_t end = at.RunEnd();
+      if (end < size && (text[end] == kQuote || text[end] == kBackslash)) {
+        scratch_.clear();
+        at.PassPlain(&scratch_);
+        if (IsReaderWord(scratch_)) {
+          return stopAt(start);
+        }
+        continue;
+      }
+      const std::string_view item = text.substr(at.pos, end - at.pos);
+      if (EqualsIgnoringAsciiCase(item, "include")) {
+        return stop();
+      }
+      at.pos = end;
+      comment = IsCommentWord(item);
     }
-    previousItem_.assign(item);
-    pos_ = end;
+    if (!comment) {
+      continue;
+    }
+    // A comment passes over the next item or block; the main loop takes what follows.
+    at.PassBlanks();
+    const int next = at.Peek();
+    if (next == kEnd || next == kClose) {
+      continue;
+    }
+    if (next == kOpen) {
+      at.Read();
+      at.PassBlock();
+      continue;
+    }
+    if (next == kQuote) {
+      at.Read();
+      scratch_.clear();
+      at.PassQuoted(&scratch_);
+      if (ActsOnQuoted(scratch_)) {
+        return stopAt(start);
+      }
+      continue;
+    }
+    if (next == '#' || next == '_') {
+      return stopAt(start);
+    }
+    const std::size_t end = at.RunEnd();
+    if ((end < size && (text[end] == kQuote || text[end] == kBackslash)) ||
+        IsReaderWord(text.substr(at.pos, end - at.pos))) {
+      return stopAt(start);
+    }
+    at.pos = end;
   }
 }
 
@@ -342,27 +611,24 @@ bool StfReader::PathIs(std::string_view path) const {
   return EqualsIgnoringAsciiCase(previousItem_, path.substr(blockPath_.size()));
 }
 
-// Every item a reader hands on passes here: it keeps the previous item and, on the top
-// reader, the block path.
+// Every item the top reader hands on passes here: it keeps the previous item and the
+// block path. Below the top reader nothing is kept.
 std::string StfReader::Update(std::string item) {
+  if (!top_) {
+    return item;
+  }
   const std::string_view t = Trimmed(item);
   if (t.size() == 1 && t[0] == kOpen) {
-    if (top_) {
-      pathLengths_.push_back(blockPath_.size());
-      for (const char c : previousItem_) {
-        blockPath_ += AsciiLower(c);
-      }
-      blockPath_ += kOpen;
+    pathLengths_.push_back(blockPath_.size());
+    for (const char c : previousItem_) {
+      blockPath_ += AsciiLower(c);
     }
-    ++blockDepth_;
+    blockPath_ += kOpen;
     previousItem_.clear();
   } else if (t.size() == 1 && t[0] == kClose) {
-    if (top_ && !pathLengths_.empty()) {
+    if (!pathLengths_.empty()) {
       blockPath_.resize(pathLengths_.back());
       pathLengths_.pop_back();
-    }
-    if (blockDepth_ > 0) {
-      --blockDepth_;
     }
     previousItem_.assign(t);
   } else {
@@ -384,21 +650,16 @@ std::string StfReader::ReadItem(bool skipMode, bool stringMode) {
 }
 
 std::string StfReader::ReadOwnItem(bool skipMode, bool stringMode) {
-  // Blanks in one run; only line breaks need a closer look.
   const std::size_t size = text_.size();
   while (pos_ < size && IsBlank(static_cast<unsigned char>(text_[pos_]))) {
-    if (text_[pos_] == '\n' || text_[pos_] == '\r') {
-      Read();
-    } else {
-      ++pos_;
-    }
+    ++pos_;
   }
   int c = Read();
   if (c == kEnd) {
     return Update({});
   }
   const std::size_t start = pos_ - 1;
-  host_.last = {file_, line_};
+  host_.last = {file_, Line()};
   host_.lastEscaped = false;
   host_.lastWritten = text_.substr(start, 1);
   if (c == kOpen || c == kClose) {

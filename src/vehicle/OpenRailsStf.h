@@ -36,6 +36,21 @@ struct StfPlace {
   int line = 0;
 };
 
+// What the reading around the reader needs of a block's items, by the block's path.
+enum class StfNeed {
+  // No item, nor any item of the blocks inside; their names are not kept either.
+  Nothing,
+  // The items `wants` picks; the others are passed over, block names kept.
+  Some,
+  // Every item.
+  Every,
+};
+struct StfNeeds {
+  StfNeed (*need)(std::string_view path);
+  // Under StfNeed::Some: true for an item the reading must be given.
+  bool (*wants)(std::string_view path, std::string_view item);
+};
+
 // What the reader needs from the reading around it.
 class StfHost {
  public:
@@ -72,11 +87,11 @@ class StfReader {
   // Returns how many of the items passed over read as numbers at the block's level.
   int SkipRestOfBlock();
 
-  // On the top reader, reading its own text: passes over the plain items (no quote, no
-  // backslash, no comment, no include) of blocks whose path `keeps` says can hold no
-  // record, exactly as ReadItem would take them. Stops at a block whose path it keeps,
-  // at the end, or before an item that needs ReadItem.
-  void SkipPlainItems(bool (*keeps)(std::string_view path));
+  // On the top reader: passes over the plain items (no quote, no backslash, no comment,
+  // no include) that `needs` does not ask for, in its own text or in the include being
+  // read, exactly as ReadItem would take them. Stops before an item that is needed or
+  // that needs ReadItem, and at the end of the text being read.
+  void SkipPlainItems(const StfNeeds& needs);
 
   // The block path with the last item, lower case: "wagon(size"; top reader only.
   bool PathIs(std::string_view path) const;
@@ -93,6 +108,7 @@ class StfReader {
  private:
   int Peek() const;
   int Read();
+  int Line();
   int PeekPastWhitespace();
   std::string Update(std::string item);
   std::string ReadOwnItem(bool skipMode, bool stringMode);
@@ -104,10 +120,14 @@ class StfReader {
   bool top_;
   std::string_view text_;
   std::size_t pos_;
+  // The line at countedTo_.
   int line_;
+  std::size_t countedTo_;
   std::unique_ptr<StfReader> include_;
+  // The last item, blanks around it cut; the top reader's only.
   std::string previousItem_;
-  int blockDepth_ = 0;
+  // The text of an item passed over, when ReadItem might act on it.
+  std::string scratch_;
   // The top reader's block path: each open block's name followed by "(", lower case.
   std::string blockPath_;
   std::vector<std::size_t> pathLengths_;

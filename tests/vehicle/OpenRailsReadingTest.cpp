@@ -37,7 +37,41 @@ class OpenRailsReadingTest : public ::testing::Test {
   std::string Vehicle() const { return NativePath(At("TRAINSET/Loco/Loco.eng")); }
   // A file under the temporary folder as the reading names it.
   std::string At(const std::string& name) const { return NativePath(dir.Path(name)); }
-  OpenRailsReading Read() { return ReadOpenRails(Vehicle()); }
+  // Every reading is made twice, passing over the blocks no record needs and item by
+  // item, and the two must agree to the last finding.
+  OpenRailsReading Read() {
+    OpenRailsReading read = ReadOpenRails(Vehicle());
+    OpenRailsOptions itemByItem;
+    itemByItem.passOverBlocks = false;
+    const OpenRailsReading reference = ReadOpenRails(Vehicle(), itemByItem);
+    EXPECT_TRUE(read == reference) << "passing over:\n"
+                                   << Describe(read) << "item by item:\n"
+                                   << Describe(reference);
+    return read;
+  }
+  // Everything a reading holds, a line each.
+  static std::string Describe(const OpenRailsReading& r) {
+    std::string all = "file " + r.file + (r.loads ? "" : ", does not load") + "\n";
+    for (const std::string& file : r.files) {
+      all += "read " + file + "\n";
+    }
+    for (std::size_t i = 0; i < r.records.size(); ++i) {
+      const OpenRailsRecordReading& record = r.records[i];
+      all += std::string(OpenRailsRecordName(static_cast<R>(i))) +
+             (record.found ? "" : " not found") + (record.derived ? " derived" : "") + " at " +
+             record.place.file + ":" + std::to_string(record.place.line) + " \"" + record.text +
+             "\"";
+      for (const OpenRailsValue& v : record.values) {
+        all += " " + std::to_string(v.metres) + "[" + v.written + "|" + v.unit + "|" +
+               v.place.file + ":" + std::to_string(v.place.line) + "]";
+      }
+      all += " seen " + std::to_string(record.occurrences.size()) + " times\n";
+    }
+    for (const OpenRailsFinding& f : r.findings) {
+      all += f.text + " @" + f.place.file + ":" + std::to_string(f.place.line) + "\n";
+    }
+    return all;
+  }
 
   static std::vector<const OpenRailsFinding*> Of(const OpenRailsReading& r, K kind) {
     std::vector<const OpenRailsFinding*> found;
