@@ -6,7 +6,8 @@
 //
 // What must hold: the reading ends (libFuzzer's timeout watches that) without throwing;
 // every value it reports names a file it read and a line of that file; every finding has
-// words; every file read lies inside the trainset folder.
+// words; every file read lies inside the trainset folder; passing over the blocks no
+// record needs gives the very reading that handing every item on one at a time gives.
 
 #include <cstddef>
 #include <cstdint>
@@ -57,6 +58,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   const dravik::OpenRailsReading r = dravik::ReadOpenRails(folder + "/" + kNames[0]);
+  dravik::OpenRailsOptions itemByItem;
+  itemByItem.passOverBlocks = false;
+  FUZZ_CHECK(r == dravik::ReadOpenRails(folder + "/" + kNames[0], itemByItem));
   const auto wasRead = [&](const std::string& file) {
     for (const std::string& path : r.files) {
       if (path == file) {

@@ -55,18 +55,44 @@ Json OpenRailsJson(const OpenRailsReport& report) {
     return report.error.empty() ? Json(nullptr) : Json{{"error", report.error}};
   }
   const OpenRailsReading& r = *report.reading;
-  // Files are named from the vehicle's folder on: "OpenRails/Loco.eng", "Loco.eng".
-  const auto name = [&](const std::string& path) { return Shown(path, r.vehicle); };
-  Json j;
-  j["file"] = name(r.file);
-  j["overridden"] = r.overridden;
-  j["loads"] = r.loads;
+  // Files are named from the vehicle's folder on: "OpenRails/Loco.eng", "Loco.eng". Every
+  // place names one of a few files, so each name is worked out once.
+  std::vector<std::pair<const std::string*, std::string>> names;
+  const auto name = [&](const std::string& path) -> const std::string& {
+    for (const auto& [file, shown] : names) {
+      if (*file == path) {
+        return shown;
+      }
+    }
+    names.emplace_back(&path, Shown(path, r.vehicle));
+    return names.back().second;
+  };
+  names.reserve(r.files.size() + 2);
+  // The keys of each object are known to differ: they are added in place, not looked up.
+  const auto object = [](std::size_t size) {
+    Json j = Json::object();
+    j.get_ref<Json::object_t&>().reserve(size);
+    return j;
+  };
+  const auto add = [](Json& j, const char* key, Json value) {
+    j.get_ref<Json::object_t&>().emplace_back(key, std::move(value));
+  };
+  const auto place = [&](const OpenRailsPlace& at) {
+    Json j = object(2);
+    add(j, "file", name(at.file));
+    add(j, "line", at.line);
+    return j;
+  };
+  Json j = object(7);
+  add(j, "file", name(r.file));
+  add(j, "overridden", r.overridden);
+  add(j, "loads", r.loads);
   Json files = Json::array();
   for (const std::string& file : r.files) {
     files.push_back(name(file));
   }
-  j["files"] = std::move(files);
-  Json records = Json::object();
+  add(j, "files", std::move(files));
+  Json records = object(kOpenRailsRecordCount);
   for (std::size_t i = 0; i < kOpenRailsRecordCount; ++i) {
     const auto record = static_cast<OpenRailsRecord>(i);
     const OpenRailsRecordReading& rec = r.Record(record);
@@ -84,40 +110,45 @@ Json OpenRailsJson(const OpenRailsReport& report) {
       converted = converted || (!v.unit.empty() && v.unit != "m");
       elsewhere = elsewhere || v.place.file != rec.place.file || v.place.line != rec.place.line;
     }
-    Json one{
-        {"file", name(rec.place.file)}, {"line", rec.place.line}, {"values", std::move(values)}};
+    Json one = place(rec.place);
+    one.get_ref<Json::object_t&>().reserve(7);
+    add(one, "values", std::move(values));
     if (converted) {
       Json written = Json::array();
       for (const OpenRailsValue& v : rec.values) {
         written.push_back(v.written);
       }
-      one["written"] = std::move(written);
+      add(one, "written", std::move(written));
     }
     if (elsewhere) {
       Json places = Json::array();
       for (const OpenRailsValue& v : rec.values) {
-        places.push_back({{"file", name(v.place.file)}, {"line", v.place.line}});
+        places.push_back(place(v.place));
       }
-      one["places"] = std::move(places);
+      add(one, "places", std::move(places));
     }
     if (rec.derived) {
-      one["derived"] = true;
+      add(one, "derived", true);
     }
     if (record == OpenRailsRecord::WagonShape) {
-      one["text"] = rec.text;
+      add(one, "text", rec.text);
     }
-    records[std::string(OpenRailsRecordName(record))] = std::move(one);
+    records.get_ref<Json::object_t&>().emplace_back(std::string(OpenRailsRecordName(record)),
+                                                    std::move(one));
   }
-  j["records"] = std::move(records);
-  j["shape"] = r.shape.empty() ? std::string() : name(r.shape);
+  add(j, "records", std::move(records));
+  add(j, "shape", r.shape.empty() ? std::string() : name(r.shape));
   Json findings = Json::array();
+  findings.get_ref<Json::array_t&>().reserve(r.findings.size());
   for (const OpenRailsFinding& f : r.findings) {
-    findings.push_back({{"severity", SeverityName(f.severity)},
-                        {"text", f.text},
-                        {"file", name(f.place.file)},
-                        {"line", f.place.line}});
+    Json one = object(4);
+    add(one, "severity", SeverityName(f.severity));
+    add(one, "text", f.text);
+    add(one, "file", name(f.place.file));
+    add(one, "line", f.place.line);
+    findings.push_back(std::move(one));
   }
-  j["findings"] = std::move(findings);
+  add(j, "findings", std::move(findings));
   return j;
 }
 

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <bit>
 #include <cstring>
 
 namespace dravik {
@@ -91,7 +92,20 @@ char32_t NextUtf16(std::size_t n, Unit unit, std::size_t& i) {
 struct WideUnits {
   const char16_t* p;
   char16_t operator()(std::size_t k) const { return p[k]; }
-  bool Ascii4(std::size_t k) const { return (p[k] | p[k + 1] | p[k + 2] | p[k + 3]) < 0x80; }
+  // Eight units below 0x80 written as their bytes; false, writing nothing, otherwise.
+  bool Ascii8(std::size_t k, char* out) const {
+    char16_t any = 0;
+    for (int j = 0; j < 8; ++j) {
+      any |= p[k + j];
+    }
+    if (any >= 0x80) {
+      return false;
+    }
+    for (int j = 0; j < 8; ++j) {
+      out[j] = static_cast<char>(p[k + j]);
+    }
+    return true;
+  }
 };
 
 // Code units from UTF-16 little-endian bytes.
@@ -101,51 +115,46 @@ struct LeUnits {
     return static_cast<char16_t>(static_cast<unsigned char>(p[2 * k]) |
                                  (static_cast<unsigned char>(p[2 * k + 1]) << 8));
   }
-  // Four units below 0x80: every high byte 0, no low byte with its top bit set. The mask
-  // is laid out as bytes, so the host's byte order does not matter.
-  bool Ascii4(std::size_t k) const {
+  // Eight units below 0x80: every high byte 0, no low byte with its top bit set. The
+  // mask is laid out as bytes, so the host's byte order does not matter to the test; on a
+  // little-endian host the low bytes are gathered in the words themselves.
+  bool Ascii8(std::size_t k, char* out) const {
     static constexpr unsigned char kMaskBytes[8] = {0x80, 0xFF, 0x80, 0xFF, 0x80, 0xFF, 0x80, 0xFF};
-    std::uint64_t word;
+    std::uint64_t a;
+    std::uint64_t b;
     std::uint64_t mask;
-    std::memcpy(&word, p + 2 * k, 8);
+    std::memcpy(&a, p + 2 * k, 8);
+    std::memcpy(&b, p + 2 * k + 8, 8);
     std::memcpy(&mask, kMaskBytes, 8);
-    return (word & mask) == 0;
+    if (((a | b) & mask) != 0) {
+      return false;
+    }
+    if constexpr (std::endian::native == std::endian::little) {
+      a = (a | (a >> 8)) & 0x0000FFFF0000FFFFull;
+      b = (b | (b >> 8)) & 0x0000FFFF0000FFFFull;
+      const std::uint64_t eight = ((a | (a >> 16)) & 0xFFFFFFFFull) | ((b | (b >> 16)) << 32);
+      std::memcpy(out, &eight, 8);
+    } else {
+      for (int j = 0; j < 8; ++j) {
+        out[j] = p[2 * (k + j)];
+      }
+    }
+    return true;
   }
 };
 
-// Appends n code units as WTF-8. Measures first, so the text is written in place once;
-// both loops take ASCII four units at a time, which is nearly all of a vehicle file.
+// Appends n code units as WTF-8, in one pass into room for the longest result (three
+// bytes a unit), cut to size at the end. ASCII, nearly all of a vehicle file, goes eight
+// units at a time.
 template <class Units>
 void AppendWtf8(std::size_t n, Units unit, std::string& out) {
-  std::size_t length = 0;
-  bool surrogates = false;
-  for (std::size_t k = 0; k < n;) {
-    if (k + 4 <= n && unit.Ascii4(k)) {
-      length += 4;
-      k += 4;
-      continue;
-    }
-    const char16_t u = unit(k++);
-    length += 1 + (u >= 0x80) + (u >= 0x800);
-    surrogates |= (u & 0xF800) == 0xD800;
-  }
-  if (surrogates) {
-    // A pair is four bytes, not the three and three counted above.
-    for (std::size_t k = 0; k + 1 < n; ++k) {
-      if (IsHigh(unit(k)) && IsLow(unit(k + 1))) {
-        length -= 2;
-        ++k;
-      }
-    }
-  }
   const std::size_t start = out.size();
-  out.resize(start + length);
+  out.resize(start + 3 * n);
   char* p = out.data() + start;
   for (std::size_t i = 0; i < n;) {
-    if (i + 4 <= n && unit.Ascii4(i)) {
-      for (int j = 0; j < 4; ++j) {
-        *p++ = static_cast<char>(unit(i++));
-      }
+    if (i + 8 <= n && unit.Ascii8(i, p)) {
+      p += 8;
+      i += 8;
       continue;
     }
     if (const char16_t u = unit(i); u < 0x80) {
@@ -168,6 +177,7 @@ void AppendWtf8(std::size_t n, Units unit, std::string& out) {
       *p++ = static_cast<char>(0x80 | (cp & 0x3F));
     }
   }
+  out.resize(static_cast<std::size_t>(p - out.data()));
 }
 
 // Reads one WTF-8 sequence at text[i] and moves i past it. A byte that starts no valid

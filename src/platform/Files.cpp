@@ -363,12 +363,13 @@ std::string ReadWholeFile(const std::string& path) {
     throw FileError("Cannot open file " + path,
                     S_ISDIR(st.st_mode) ? "is a folder" : "not a regular file");
   }
+  // One byte more than the size, so that the end is seen without growing the buffer.
   std::string bytes;
-  bytes.resize(static_cast<std::size_t>(st.st_size));
+  bytes.resize(static_cast<std::size_t>(st.st_size) + 1);
   std::size_t done = 0;
   for (;;) {
     if (done == bytes.size()) {
-      bytes.resize(bytes.size() + 4096);  // the file may have grown
+      bytes.resize(bytes.size() + 4096);  // the file has grown
     }
     const ssize_t n = ::read(fd.Get(), bytes.data() + done, bytes.size() - done);
     if (n < 0) {

@@ -306,12 +306,13 @@ std::string ReadWholeFile(const std::string& path) {
   if (!::GetFileSizeEx(h.Get(), &size) || size.QuadPart < 0) {
     throw FileError("Cannot open file " + path);
   }
+  // One byte more than the size, so that the end is seen without growing the buffer.
   std::string bytes;
-  bytes.resize(static_cast<std::size_t>(size.QuadPart));
+  bytes.resize(static_cast<std::size_t>(size.QuadPart) + 1);
   std::size_t done = 0;
   for (;;) {
     if (done == bytes.size()) {
-      bytes.resize(bytes.size() + 4096);  // the file may have grown
+      bytes.resize(bytes.size() + 4096);  // the file has grown
     }
     const std::size_t left = bytes.size() - done;
     const DWORD want = left < kChunk ? static_cast<DWORD>(left) : kChunk;

@@ -205,7 +205,6 @@ StfText MakeText(std::string path, std::string bytes) {
   }
   if (starts("\xFF\xFE")) {
     // Decoded as the line list decodes it, without making the lines: line breaks stay.
-    text.text.reserve(bytes.size() / 2);
     AppendUtf16LeAsWtf8(std::string_view(bytes).substr(2), text.text);
   } else if (starts("\xEF\xBB\xBF")) {
     text.text = bytes.substr(3);

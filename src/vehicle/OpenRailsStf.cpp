@@ -290,65 +290,87 @@ bool StfReader::IncludeHasText() const {
 
 namespace {
 
-// The characters that end a plain item: blanks, the block markers, a quote and a backslash.
-struct ItemEnds {
-  bool ends[256] = {};
-  constexpr ItemEnds() {
+// Byte classes for passing over text: the blanks from 1 to the space (NUL, a blank too,
+// also ends the text), and the characters that end a plain item.
+struct ByteClasses {
+  bool blank[256] = {};
+  bool itemEnd[256] = {};
+  constexpr ByteClasses() {
     for (int c = 0; c <= ' '; ++c) {
-      ends[c] = true;
+      blank[c] = c != 0;
+      itemEnd[c] = true;
     }
-    ends[static_cast<unsigned char>(kOpen)] = true;
-    ends[static_cast<unsigned char>(kClose)] = true;
-    ends[static_cast<unsigned char>(kQuote)] = true;
-    ends[static_cast<unsigned char>(kBackslash)] = true;
+    itemEnd[static_cast<unsigned char>(kOpen)] = true;
+    itemEnd[static_cast<unsigned char>(kClose)] = true;
+    itemEnd[static_cast<unsigned char>(kQuote)] = true;
+    itemEnd[static_cast<unsigned char>(kBackslash)] = true;
   }
 };
-constexpr ItemEnds kItemEnds;
+constexpr ByteClasses kBytes;
 
 // The words ReadItem acts on rather than handing them on.
-bool IsReaderWord(std::string_view item) {
-  return (item.size() == 7 &&
-          (EqualsIgnoringAsciiCase(item, "include") || EqualsIgnoringAsciiCase(item, "comment"))) ||
-         (item.size() == 4 && EqualsIgnoringAsciiCase(item, "skip"));
-}
-
 bool IsCommentWord(std::string_view item) {
   return (item.size() == 7 && EqualsIgnoringAsciiCase(item, "comment")) ||
          (item.size() == 4 && EqualsIgnoringAsciiCase(item, "skip"));
 }
-
-// A quoted item's text that ReadItem would act on: a block marker or one of its words.
-bool ActsOnQuoted(std::string_view content) {
-  const std::string_view t = Trimmed(content);
-  return (t.size() == 1 && (t[0] == kOpen || t[0] == kClose)) || IsReaderWord(content);
+bool IsReaderWord(std::string_view item) {
+  return IsCommentWord(item) || (item.size() == 7 && EqualsIgnoringAsciiCase(item, "include"));
 }
 
-// A place in a text while items are passed over without being made; it moves as the
-// reader's own Read does.
+// A quoted item's text that ReadItem would act on: a block marker, one of its words, or
+// nothing at all, which ends an include whose file around it is read to its end.
+bool ActsOnQuoted(std::string_view content) {
+  const std::string_view t = Trimmed(content);
+  return content.empty() || (t.size() == 1 && (t[0] == kOpen || t[0] == kClose)) ||
+         IsReaderWord(content);
+}
+
+// A place in a reader's text while items are passed over without being made; it moves
+// as the reader's own Read does. The text is a std::string's, so a NUL stands after its
+// end and stops the scans without a test of the length.
 struct Cursor {
   std::string_view text;
   std::size_t pos;
 
+  bool AtEnd() const { return pos >= text.size(); }
+  char Current() const { return text[pos]; }
   int Peek() const { return pos < text.size() ? static_cast<unsigned char>(text[pos]) : kEnd; }
   int Read() { return pos < text.size() ? static_cast<unsigned char>(text[pos++]) : kEnd; }
-  void PassBlanks() {
-    const char* const begin = text.data();
-    const char* const end = begin + text.size();
-    const char* p = begin + pos;
-    while (p < end && static_cast<unsigned char>(*p) <= ' ') {
-      ++p;
-    }
-    pos = static_cast<std::size_t>(p - begin);
+  const unsigned char* At() const {
+    return reinterpret_cast<const unsigned char*>(text.data()) + pos;
   }
-  // The run of characters from here that end no plain item.
+  void MoveTo(const unsigned char* p) {
+    pos = static_cast<std::size_t>(p - reinterpret_cast<const unsigned char*>(text.data()));
+  }
+
+  void PassBlanks() {
+    const unsigned char* p = At();
+    for (;;) {
+      while (kBytes.blank[*p]) {
+        ++p;
+      }
+      if (*p != 0) {
+        break;
+      }
+      MoveTo(p);
+      if (AtEnd()) {
+        return;
+      }
+      ++p;  // a NUL inside the text
+    }
+    MoveTo(p);
+  }
+  // Where the run of characters from here that end no plain item ends.
   std::size_t RunEnd() const {
-    const auto* const begin = reinterpret_cast<const unsigned char*>(text.data());
-    const auto* const end = begin + text.size();
-    const auto* p = begin + pos;
-    while (p < end && !kItemEnds.ends[*p]) {
+    const unsigned char* p = At();
+    while (!kBytes.itemEnd[*p]) {
       ++p;
     }
-    return static_cast<std::size_t>(p - begin);
+    return pos + static_cast<std::size_t>(p - At());
+  }
+  // True when that run ends in a quote or a backslash, which the item goes on past.
+  bool RunGoesOn(std::size_t end) const {
+    return end < text.size() && (text[end] == kQuote || text[end] == kBackslash);
   }
 
   void Escape(std::string* content) {
@@ -438,6 +460,46 @@ struct Cursor {
       }
     }
   }
+
+  // The "#..." or "_..." that marks a comment: up to a blank (taken) or a block marker.
+  void PassMarker() {
+    Read();
+    for (int m = Peek(); m != kEnd && m != kOpen && m != kClose; m = Peek()) {
+      if (IsBlank(Read())) {
+        return;
+      }
+    }
+  }
+
+  // What a comment passes over: the next item or block. False, having moved anywhere,
+  // when that item is one ReadItem would act on.
+  bool PassCommented(std::string& scratch) {
+    PassBlanks();
+    const int next = Peek();
+    if (next == kEnd || next == kClose) {
+      return true;
+    }
+    if (next == kOpen) {
+      Read();
+      PassBlock();
+      return true;
+    }
+    if (next == kQuote) {
+      Read();
+      scratch.clear();
+      PassQuoted(&scratch);
+      return !ActsOnQuoted(scratch);
+    }
+    if (next == '#' || next == '_') {
+      return false;
+    }
+    const std::size_t end = RunEnd();
+    if (RunGoesOn(end) || IsReaderWord(text.substr(pos, end - pos))) {
+      return false;
+    }
+    pos = end;
+    return true;
+  }
 };
 
 }  // namespace
@@ -453,7 +515,6 @@ void StfReader::SkipPlainItems(const StfNeeds& needs) {
   }
   Cursor at{reader->text_, reader->pos_};
   const std::string_view text = at.text;
-  const std::size_t size = text.size();
   // The previous item as it stands in the text, copied out when the pass ends.
   std::string_view previous = previousItem_;
   bool previousMoved = false;
@@ -463,21 +524,16 @@ void StfReader::SkipPlainItems(const StfNeeds& needs) {
       previousItem_.assign(previous);
     }
   };
-  // Leaves the item that starts at `from` to ReadItem.
-  const auto stopAt = [&](const Cursor& from) {
-    at = from;
-    stop();
-  };
   StfNeed need = needs.need(blockPath_);
   for (;;) {
     if (need == StfNeed::Every) {
       return stop();
     }
     at.PassBlanks();
-    if (at.pos >= size) {
+    if (at.AtEnd()) {
       return stop();
     }
-    const char c = text[at.pos];
+    const char c = at.Current();
     if (c == kOpen) {
       ++at.pos;
       pathLengths_.push_back(blockPath_.size());
@@ -506,92 +562,69 @@ void StfReader::SkipPlainItems(const StfNeeds& needs) {
       need = needs.need(blockPath_);
       continue;
     }
-    const Cursor start = at;
-    if (need == StfNeed::Some) {
-      // Every item here may name a block, so only plain ones are taken.
-      if (c == '#' || c == '_' || c == kQuote) {
-        return stop();
-      }
-      const std::size_t end = at.RunEnd();
-      if (end < size && (text[end] == kQuote || text[end] == kBackslash)) {
-        return stop();
-      }
-      const std::string_view item = text.substr(at.pos, end - at.pos);
-      if (IsReaderWord(item) || needs.wants(blockPath_, item)) {
-        return stop();
-      }
-      previous = item;
-      previousMoved = true;
-      at.pos = end;
-      continue;
-    }
-    // No item here is needed, nor any block name: comments, quoted and escaped items are
-    // passed over too, unless ReadItem would act on them.
+    const std::size_t start = at.pos;
+    const bool names = need == StfNeed::Some;
     bool comment = false;
     if (c == '#' || c == '_') {
-      at.Read();
-      for (int m = at.Peek(); m != kEnd && m != kOpen && m != kClose; m = at.Peek()) {
-        if (IsBlank(at.Read())) {
-          break;
-        }
-      }
+      at.PassMarker();
       comment = true;
     } else if (c == kQuote) {
+      // A quoted item may name a block, or be a record, where names count.
+      if (names) {
+        return stop();
+      }
       at.Read();
       scratch_.clear();
       at.PassQuoted(&scratch_);
       if (ActsOnQuoted(scratch_)) {
-        return stopAt(start);
+        at.pos = start;
+        return stop();
       }
+      continue;
     } else {
       const std::size_t end = at.RunEnd();
-      if (end < size && (text[end] == kQuote || text[end] == kBackslash)) {
+      if (at.RunGoesOn(end)) {
+        if (names) {
+          return stop();
+        }
         scratch_.clear();
         at.PassPlain(&scratch_);
         if (IsReaderWord(scratch_)) {
-          return stopAt(start);
+          at.pos = start;
+          return stop();
         }
         continue;
       }
-      const std::string_view item = text.substr(at.pos, end - at.pos);
-      if (EqualsIgnoringAsciiCase(item, "include")) {
+      const std::string_view item = text.substr(start, end - start);
+      if (IsCommentWord(item)) {
+        at.pos = end;
+        comment = true;
+      } else if (item.size() == 7 && EqualsIgnoringAsciiCase(item, "include")) {
         return stop();
+      } else if (names) {
+        if (needs.wants(blockPath_, item)) {
+          return stop();
+        }
+        previous = item;
+        previousMoved = true;
       }
       at.pos = end;
-      comment = IsCommentWord(item);
     }
     if (!comment) {
       continue;
     }
-    // A comment passes over the next item or block; the main loop takes what follows.
-    at.PassBlanks();
-    const int next = at.Peek();
-    if (next == kEnd || next == kClose) {
-      continue;
+    // A comment passes over the next item or block; the loop takes what follows. Where
+    // names count, the next block's name would depend on how ReadItem reached the
+    // comment, so a comment followed by a block, or by nothing, is left to it.
+    bool passed = at.PassCommented(scratch_);
+    if (passed && names) {
+      at.PassBlanks();
+      passed = !at.AtEnd() && at.Current() != kOpen;
     }
-    if (next == kOpen) {
-      at.Read();
-      at.PassBlock();
-      continue;
+    if (!passed) {
+      at.pos = start;
+      return stop();
     }
-    if (next == kQuote) {
-      at.Read();
-      scratch_.clear();
-      at.PassQuoted(&scratch_);
-      if (ActsOnQuoted(scratch_)) {
-        return stopAt(start);
-      }
-      continue;
-    }
-    if (next == '#' || next == '_') {
-      return stopAt(start);
-    }
-    const std::size_t end = at.RunEnd();
-    if ((end < size && (text[end] == kQuote || text[end] == kBackslash)) ||
-        IsReaderWord(text.substr(at.pos, end - at.pos))) {
-      return stopAt(start);
-    }
-    at.pos = end;
   }
 }
 

@@ -23,7 +23,8 @@ struct StopLoading {};
 // One file as the reader sees it.
 struct StfText {
   std::string path;
-  // The characters, UTF-16 files turned into UTF-8.
+  // The characters, UTF-16 files turned into UTF-8. A std::string: the reader's scans
+  // stop at the NUL after its end.
   std::string text;
   // Where reading starts: after line 1.
   std::size_t start = 0;

@@ -357,6 +357,24 @@ TEST_F(OpenRailsReadingTest, IncludeAtTheVeryEndIsReadOnlyToItsFirstItem) {
   EXPECT_TRUE(Has(r, K::IncludeAtEnd)) << Texts(r);
 }
 
+// An empty item handed up from an include, while the file that includes it is read to its
+// end, ends that include there, as Open Rails' ReadItem does: the rest is never read.
+TEST_F(OpenRailsReadingTest, EmptyItemEndsAnIncludeWhoseIncludingFileIsReadToItsEnd) {
+  Put("Loco.eng",
+      Wagon("\tLights ( \"\" )\r\n\tCentreOfGravity ( 0 1 0 )\r\n\tSize ( 1 2 3 )\r\n"));
+  Put("OpenRails/b.inc", "\r\ninclude ( ../Loco.eng )");
+  Put("OpenRails/Loco.eng", "\r\ninclude ( b.inc )\r\nSize ( 4 5 6 )\r\n");
+  const OpenRailsReading r = Read();
+  EXPECT_FALSE(r.Record(R::CentreOfGravity).found) << Texts(r);
+  EXPECT_FALSE(r.Record(R::Size).found) << Texts(r);
+
+  // The same item where the including file goes on after the include is passed over.
+  Put("OpenRails/b.inc", "\r\ninclude ( ../Loco.eng )\r\n");
+  const OpenRailsReading goesOn = Read();
+  ExpectValues(Values(goesOn, R::CentreOfGravity), {0, 1, 0});
+  ExpectValues(Values(goesOn, R::Size), {1, 2, 3});
+}
+
 TEST_F(OpenRailsReadingTest, OverrideWithoutHeaderOrWithAnEmptyFirstLineReads) {
   Put("Loco.eng", Wagon("\tSize ( 1 2 3 )\r\n"));
   for (const char* first : {"", "\r\n", "\n\n", "junk\r\n"}) {
