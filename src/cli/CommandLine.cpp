@@ -216,8 +216,7 @@ ExitStatus RunBatch(Action action, Options& o, std::vector<Assignment> assignmen
       return {};
     }
     if (json) {
-      // Paths need not be UTF-8; such bytes are shown replaced rather than failing.
-      return ReportJson(r).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+      return ReportJson(r) + "\n";
     }
     return tree ? ReportLine(r, style) : ReportBlock(r, style);
   };

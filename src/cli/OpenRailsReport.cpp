@@ -3,13 +3,12 @@
 #include <charconv>
 #include <exception>
 
+#include "cli/JsonText.h"
 #include "platform/Files.h"
 #include "vehicle/OpenRailsFindings.h"
 
 namespace dravik {
 namespace {
-
-using Json = nlohmann::ordered_json;
 
 std::string Shown(const std::string& path, const std::string& vehicle) {
   return OpenRailsShownName(path, vehicle);
@@ -50,14 +49,19 @@ OpenRailsReport ReadOpenRailsReport(const std::string& vehicle) {
   return report;
 }
 
-Json OpenRailsJson(const OpenRailsReport& report) {
+std::string OpenRailsJson(const OpenRailsReport& report) {
+  JsonText json;
   if (!report.reading) {
-    return report.error.empty() ? Json(nullptr) : Json{{"error", report.error}};
+    if (report.error.empty()) {
+      return json.Null().Take();
+    }
+    return json.BeginObject().Key("error").String(report.error).EndObject().Take();
   }
   const OpenRailsReading& r = *report.reading;
   // Files are named from the vehicle's folder on: "OpenRails/Loco.eng", "Loco.eng". Every
   // place names one of a few files, so each name is worked out once.
   std::vector<std::pair<const std::string*, std::string>> names;
+  names.reserve(r.files.size() + 2);
   const auto name = [&](const std::string& path) -> const std::string& {
     for (const auto& [file, shown] : names) {
       if (*file == path) {
@@ -67,32 +71,19 @@ Json OpenRailsJson(const OpenRailsReport& report) {
     names.emplace_back(&path, Shown(path, r.vehicle));
     return names.back().second;
   };
-  names.reserve(r.files.size() + 2);
-  // The keys of each object are known to differ: they are added in place, not looked up.
-  const auto object = [](std::size_t size) {
-    Json j = Json::object();
-    j.get_ref<Json::object_t&>().reserve(size);
-    return j;
-  };
-  const auto add = [](Json& j, const char* key, Json value) {
-    j.get_ref<Json::object_t&>().emplace_back(key, std::move(value));
-  };
   const auto place = [&](const OpenRailsPlace& at) {
-    Json j = object(2);
-    add(j, "file", name(at.file));
-    add(j, "line", at.line);
-    return j;
+    json.Key("file").String(name(at.file)).Key("line").Integer(at.line);
   };
-  Json j = object(7);
-  add(j, "file", name(r.file));
-  add(j, "overridden", r.overridden);
-  add(j, "loads", r.loads);
-  Json files = Json::array();
+  json.BeginObject();
+  json.Key("file").String(name(r.file));
+  json.Key("overridden").Bool(r.overridden);
+  json.Key("loads").Bool(r.loads);
+  json.Key("files").BeginArray();
   for (const std::string& file : r.files) {
-    files.push_back(name(file));
+    json.String(name(file));
   }
-  add(j, "files", std::move(files));
-  Json records = object(kOpenRailsRecordCount);
+  json.EndArray();
+  json.Key("records").BeginObject();
   for (std::size_t i = 0; i < kOpenRailsRecordCount; ++i) {
     const auto record = static_cast<OpenRailsRecord>(i);
     const OpenRailsRecordReading& rec = r.Record(record);
@@ -102,54 +93,54 @@ Json OpenRailsJson(const OpenRailsReport& report) {
     // Values in metres, at the precision Open Rails keeps them; what is written, and the
     // places of the values, only where they say more than the record's place and plain
     // metres would.
-    Json values = Json::array();
+    json.Key(OpenRailsRecordName(record)).BeginObject();
+    place(rec.place);
+    json.Key("values").BeginArray();
     bool converted = false;
     bool elsewhere = false;
     for (const OpenRailsValue& v : rec.values) {
-      values.push_back(Rounded(v.metres));
+      json.Number(Rounded(v.metres));
       converted = converted || (!v.unit.empty() && v.unit != "m");
       elsewhere = elsewhere || v.place.file != rec.place.file || v.place.line != rec.place.line;
     }
-    Json one = place(rec.place);
-    one.get_ref<Json::object_t&>().reserve(7);
-    add(one, "values", std::move(values));
+    json.EndArray();
     if (converted) {
-      Json written = Json::array();
+      json.Key("written").BeginArray();
       for (const OpenRailsValue& v : rec.values) {
-        written.push_back(v.written);
+        json.String(v.written);
       }
-      add(one, "written", std::move(written));
+      json.EndArray();
     }
     if (elsewhere) {
-      Json places = Json::array();
+      json.Key("places").BeginArray();
       for (const OpenRailsValue& v : rec.values) {
-        places.push_back(place(v.place));
+        json.BeginObject();
+        place(v.place);
+        json.EndObject();
       }
-      add(one, "places", std::move(places));
+      json.EndArray();
     }
     if (rec.derived) {
-      add(one, "derived", true);
+      json.Key("derived").Bool(true);
     }
     if (record == OpenRailsRecord::WagonShape) {
-      add(one, "text", rec.text);
+      json.Key("text").String(rec.text);
     }
-    records.get_ref<Json::object_t&>().emplace_back(std::string(OpenRailsRecordName(record)),
-                                                    std::move(one));
+    json.EndObject();
   }
-  add(j, "records", std::move(records));
-  add(j, "shape", r.shape.empty() ? std::string() : name(r.shape));
-  Json findings = Json::array();
-  findings.get_ref<Json::array_t&>().reserve(r.findings.size());
+  json.EndObject();
+  json.Key("shape").String(r.shape.empty() ? std::string() : name(r.shape));
+  json.Key("findings").BeginArray();
   for (const OpenRailsFinding& f : r.findings) {
-    Json one = object(4);
-    add(one, "severity", SeverityName(f.severity));
-    add(one, "text", f.text);
-    add(one, "file", name(f.place.file));
-    add(one, "line", f.place.line);
-    findings.push_back(std::move(one));
+    json.BeginObject();
+    json.Key("severity").String(SeverityName(f.severity));
+    json.Key("text").String(f.text);
+    place(f.place);
+    json.EndObject();
   }
-  add(j, "findings", std::move(findings));
-  return j;
+  json.EndArray();
+  json.EndObject();
+  return json.Take();
 }
 
 std::string OpenRailsBlock(const OpenRailsReport& report) {

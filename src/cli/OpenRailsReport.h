@@ -4,8 +4,6 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "vehicle/OpenRailsReading.h"
 
 namespace dravik {
@@ -27,8 +25,8 @@ struct OpenRailsReport {
 // Reads the vehicle as Open Rails does.
 OpenRailsReport ReadOpenRailsReport(const std::string& vehicle);
 
-// The value of the "openrails" key: null when left out.
-nlohmann::ordered_json OpenRailsJson(const OpenRailsReport& report);
+// The value of the "openrails" key as JSON text: null when left out.
+std::string OpenRailsJson(const OpenRailsReport& report);
 
 // The readable part of a vehicle's block: shown when Open Rails reads other files than
 // the vehicle, or has warnings; "" otherwise.

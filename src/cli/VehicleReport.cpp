@@ -130,9 +130,18 @@ ExitStatus StatusOf(const VehicleReport& r) {
   return r.OutOfRange() ? ExitStatus::OutOfRange : ExitStatus::Ok;
 }
 
-nlohmann::ordered_json ReportJson(const VehicleReport& r) {
-  using Json = nlohmann::ordered_json;
-  Json j;
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+std::string Dumped(const Json& value) {
+  // Paths need not be UTF-8; such bytes are shown replaced rather than failing.
+  return value.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+// The report's object in two parts: the keys before "openrails", in `j`, and those
+// after it, in `tail`. A restore report has no "openrails" and no tail.
+void ReportObject(const VehicleReport& r, Json& j, Json& tail) {
   if (r.restoreTried) {
     j["car"] = r.car;
     j["shape"] = r.shape;
@@ -142,7 +151,7 @@ nlohmann::ordered_json ReportJson(const VehicleReport& r) {
       restored.push_back({{"file", step.path}, {"from", step.backup}, {"keptAs", step.keepAs}});
     }
     j["restored"] = std::move(restored);
-    return j;
+    return;
   }
   j["car"] = r.car;
   j["shape"] = r.shape;
@@ -169,18 +178,37 @@ nlohmann::ordered_json ReportJson(const VehicleReport& r) {
   AddShapeFindingsJson(r.shapeCheck, findings);
   j["findings"] = std::move(findings);
   j["shape_extent"] = ShapeExtentJson(r.shapeCheck);
-  j["openrails"] = OpenRailsJson(r.openRails);
   if (r.writes) {
-    j["saved"] = {{"car", r.savedCar}, {"shape", r.savedShape}};
+    tail["saved"] = {{"car", r.savedCar}, {"shape", r.savedShape}};
   }
   if (r.dryRun) {
     Json changes = Json::array();
     for (const VehicleReport::Change& c : r.changes) {
       changes.push_back({{"field", FieldName(c.field)}, {"old", c.before}, {"new", c.after}});
     }
-    j["changes"] = std::move(changes);
+    tail["changes"] = std::move(changes);
   }
-  return j;
+}
+
+}  // namespace
+
+std::string ReportJson(const VehicleReport& r) {
+  Json j;
+  Json tail = Json::object();
+  ReportObject(r, j, tail);
+  std::string text = Dumped(j);
+  if (r.restoreTried) {
+    return text;
+  }
+  // The Open Rails part, the largest, goes straight to text between the two parts.
+  text.pop_back();
+  text += ",\"openrails\":";
+  text += OpenRailsJson(r.openRails);
+  if (tail.empty()) {
+    return text + "}";
+  }
+  const std::string rest = Dumped(tail);
+  return text + "," + rest.substr(1);
 }
 
 std::string RestoreLines(const VehicleReport& r, const ReportStyle& style) {

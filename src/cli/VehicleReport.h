@@ -99,8 +99,8 @@ ExitStatus StatusOf(const VehicleReport& report);
 // "normal", "out of range", "not a number".
 const char* MarkName(Mark mark);
 
-// The object of --json, in a fixed key order.
-nlohmann::ordered_json ReportJson(const VehicleReport& report);
+// The object of --json as one line of text (no line break), in a fixed key order.
+std::string ReportJson(const VehicleReport& report);
 
 // How the readable reports are written.
 struct ReportStyle {

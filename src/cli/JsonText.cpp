@@ -1,0 +1,111 @@
+#include "cli/JsonText.h"
+
+#include <charconv>
+
+#include <nlohmann/json.hpp>
+
+namespace dravik {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+std::string Dumped(const Json& value) {
+  return value.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+}  // namespace
+
+void AppendJsonString(std::string& out, std::string_view text) {
+  // Printable ASCII but the quote and the backslash stands as it is; anything else is
+  // left to the library, which escapes controls and replaces invalid UTF-8.
+  for (const char c : text) {
+    if (c < ' ' || c > '~' || c == '"' || c == '\\') {
+      out += Dumped(Json(std::string(text)));
+      return;
+    }
+  }
+  out += '"';
+  out += text;
+  out += '"';
+}
+
+void JsonText::Separate() {
+  if (afterKey_) {
+    afterKey_ = false;
+    return;
+  }
+  if (!empty_.empty()) {
+    if (!empty_.back()) {
+      text_ += ',';
+    }
+    empty_.back() = false;
+  }
+}
+
+JsonText& JsonText::BeginObject() {
+  Separate();
+  text_ += '{';
+  empty_.push_back(true);
+  return *this;
+}
+
+JsonText& JsonText::EndObject() {
+  text_ += '}';
+  empty_.pop_back();
+  return *this;
+}
+
+JsonText& JsonText::BeginArray() {
+  Separate();
+  text_ += '[';
+  empty_.push_back(true);
+  return *this;
+}
+
+JsonText& JsonText::EndArray() {
+  text_ += ']';
+  empty_.pop_back();
+  return *this;
+}
+
+JsonText& JsonText::Key(std::string_view key) {
+  Separate();
+  AppendJsonString(text_, key);
+  text_ += ':';
+  afterKey_ = true;
+  return *this;
+}
+
+JsonText& JsonText::String(std::string_view text) {
+  Separate();
+  AppendJsonString(text_, text);
+  return *this;
+}
+
+JsonText& JsonText::Number(double value) {
+  Separate();
+  text_ += Dumped(Json(value));
+  return *this;
+}
+
+JsonText& JsonText::Integer(long long value) {
+  Separate();
+  char buffer[24];
+  const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+  text_.append(buffer, end);
+  return *this;
+}
+
+JsonText& JsonText::Bool(bool value) {
+  Separate();
+  text_ += value ? "true" : "false";
+  return *this;
+}
+
+JsonText& JsonText::Null() {
+  Separate();
+  text_ += "null";
+  return *this;
+}
+
+}  // namespace dravik
