@@ -1,6 +1,7 @@
 #include "cli/JsonText.h"
 
 #include <charconv>
+#include <cmath>
 
 #include <nlohmann/json.hpp>
 
@@ -84,7 +85,14 @@ JsonText& JsonText::String(std::string_view text) {
 
 JsonText& JsonText::Number(double value) {
   Separate();
-  text_ += Dumped(Json(value));
+  if (!std::isfinite(value)) {
+    text_ += "null";
+    return *this;
+  }
+  // The library's own number formatting, which its dump uses for every double.
+  char buffer[64];
+  char* end = nlohmann::detail::to_chars(buffer, buffer + sizeof buffer, value);
+  text_.append(buffer, static_cast<std::size_t>(end - buffer));
   return *this;
 }
 

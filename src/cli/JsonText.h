@@ -11,6 +11,9 @@ namespace dravik {
 // first costs more than the rest of the work.
 class JsonText {
  public:
+  // Room for a vehicle's Open Rails part without growing.
+  JsonText() { text_.reserve(2048); }
+
   JsonText& BeginObject();
   JsonText& EndObject();
   JsonText& BeginArray();

@@ -5,6 +5,10 @@
 #include <bit>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace dravik {
 namespace {
 
@@ -119,6 +123,16 @@ struct LeUnits {
   // mask is laid out as bytes, so the host's byte order does not matter to the test; on a
   // little-endian host the low bytes are gathered in the words themselves.
   bool Ascii8(std::size_t k, char* out) const {
+#if defined(__SSE2__)
+    // Where the processor has SSE2: the test and the packing in one register.
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 2 * k));
+    const __m128i above = _mm_and_si128(v, _mm_set1_epi16(static_cast<short>(0xFF80)));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(above, _mm_setzero_si128())) != 0xFFFF) {
+      return false;
+    }
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(v, v));
+    return true;
+#else
     static constexpr unsigned char kMaskBytes[8] = {0x80, 0xFF, 0x80, 0xFF, 0x80, 0xFF, 0x80, 0xFF};
     std::uint64_t a;
     std::uint64_t b;
@@ -140,6 +154,7 @@ struct LeUnits {
       }
     }
     return true;
+#endif
   }
 };
 

@@ -614,12 +614,12 @@ void StfReader::SkipPlainItems(const StfNeeds& needs) {
       continue;
     }
     // A comment passes over the next item or block; the loop takes what follows. Where
-    // names count, the next block's name would depend on how ReadItem reached the
-    // comment, so a comment followed by a block, or by nothing, is left to it.
+    // names count, what a block or the end of one after it names depends on how ReadItem
+    // reached the comment: a comment followed by "(", ")" or nothing is left to it.
     bool passed = at.PassCommented(scratch_);
     if (passed && names) {
       at.PassBlanks();
-      passed = !at.AtEnd() && at.Current() != kOpen;
+      passed = !at.AtEnd() && at.Current() != kOpen && at.Current() != kClose;
     }
     if (!passed) {
       at.pos = start;

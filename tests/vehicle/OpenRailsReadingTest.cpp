@@ -357,6 +357,21 @@ TEST_F(OpenRailsReadingTest, IncludeAtTheVeryEndIsReadOnlyToItsFirstItem) {
   EXPECT_TRUE(Has(r, K::IncludeAtEnd)) << Texts(r);
 }
 
+// A comment that is the last thing in its block leaves the item it passed over as the
+// last one read, so that item names a record where one stands, as in Open Rails.
+TEST_F(OpenRailsReadingTest, ItemPassedOverByACommentAtTheEndOfTheBlockCounts) {
+  Put("Loco.eng", Wagon("\tSize ( 1 2 3 )\r\n\tComment ORTSLengthCouplerFace\r\n"));
+  const OpenRailsReading r = Read();
+  EXPECT_TRUE(r.Record(R::LengthCouplerFace).found) << Texts(r);
+  EXPECT_TRUE(Has(r, K::BlockNotFound)) << Texts(r);
+
+  // Anywhere else the comment passes over it.
+  Put("Loco.eng", Wagon("\tComment ORTSLengthCouplerFace\r\n\tSize ( 1 2 3 )\r\n"));
+  const OpenRailsReading passed = Read();
+  EXPECT_FALSE(passed.Record(R::LengthCouplerFace).found) << Texts(passed);
+  ExpectValues(Values(passed, R::Size), {1, 2, 3});
+}
+
 // An empty item handed up from an include, while the file that includes it is read to its
 // end, ends that include there, as Open Rails' ReadItem does: the rest is never read.
 TEST_F(OpenRailsReadingTest, EmptyItemEndsAnIncludeWhoseIncludingFileIsReadToItsEnd) {
