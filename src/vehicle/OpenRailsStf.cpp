@@ -1,6 +1,7 @@
 #include "vehicle/OpenRailsStf.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <charconv>
 #include <cfloat>
@@ -10,6 +11,10 @@
 #include <utility>
 
 #include "platform/Ascii.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace dravik::openrails {
 namespace {
@@ -504,6 +509,114 @@ struct Cursor {
 
 }  // namespace
 
+#if defined(__SSE2__)
+namespace {
+
+// In sixteen bytes from p: the block markers, the quotes and backslashes, and the first
+// characters of items that may be a comment, a marker or an include ("#", "_", and c, s
+// and i in either case after a blank or a block marker). A bit for each such byte.
+int UnneededStops(const unsigned char* p) {
+  const __m128i cur = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i prev = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p - 1));
+  const __m128i space = _mm_set1_epi8(' ');
+  const __m128i open = _mm_set1_epi8(kOpen);
+  const __m128i close = _mm_set1_epi8(kClose);
+  const __m128i marks = _mm_or_si128(_mm_cmpeq_epi8(cur, open), _mm_cmpeq_epi8(cur, close));
+  const __m128i escapes = _mm_or_si128(_mm_cmpeq_epi8(cur, _mm_set1_epi8(kQuote)),
+                                       _mm_cmpeq_epi8(cur, _mm_set1_epi8(kBackslash)));
+  const __m128i afterGap =
+      _mm_or_si128(_mm_cmpeq_epi8(_mm_max_epu8(prev, space), space),
+                   _mm_or_si128(_mm_cmpeq_epi8(prev, open), _mm_cmpeq_epi8(prev, close)));
+  const __m128i folded = _mm_or_si128(cur, _mm_set1_epi8(0x20));
+  const __m128i starts =
+      _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(cur, _mm_set1_epi8('#')),
+                                _mm_cmpeq_epi8(cur, _mm_set1_epi8('_'))),
+                   _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(folded, _mm_set1_epi8('c')),
+                                             _mm_cmpeq_epi8(folded, _mm_set1_epi8('s'))),
+                                _mm_cmpeq_epi8(folded, _mm_set1_epi8('i'))));
+  return _mm_movemask_epi8(
+      _mm_or_si128(_mm_or_si128(marks, escapes), _mm_and_si128(afterGap, starts)));
+}
+
+bool IsGap(unsigned char c) {
+  return c <= ' ' || c == kOpen || c == kClose;
+}
+
+// An item at p that may be a marker or a word ReadItem acts on (or only starts like one).
+bool MayActOn(const unsigned char* p, const unsigned char* end) {
+  if (*p == '#' || *p == '_') {
+    return true;
+  }
+  const auto starts = [&](std::string_view word) {
+    return static_cast<std::size_t>(end - p) >= word.size() &&
+           EqualsIgnoringAsciiCase(std::string_view(reinterpret_cast<const char*>(p), word.size()),
+                                   word);
+  };
+  return starts("comment") || starts("skip") || starts("include");
+}
+
+// Passes over blocks whose items are not needed sixteen bytes at a time, from the plain
+// item at `at`: block markers are followed, everything else but the few bytes that can
+// change what an item is passed over. Stops at the start of an item that must be looked
+// at, after the ")" that leaves those blocks, or short of the end. False when it did not
+// move, and the item at `at` is to be taken one character at a time.
+bool PassUnneededBlocks(const StfNeeds& needs, StfNeed& need, Cursor& at, std::string& blockPath,
+                        std::vector<std::size_t>& pathLengths, std::string_view& previous,
+                        bool& previousMoved) {
+  const auto* const begin = reinterpret_cast<const unsigned char*>(at.text.data());
+  const unsigned char* const end = begin + at.text.size();
+  const unsigned char* const from = begin + at.pos;
+  const unsigned char first = *from;
+  if (end - from < 32 || first == kQuote || first == kBackslash || MayActOn(from, end)) {
+    return false;
+  }
+  // The item at `from` is plain up to its second character at least. The stops of a block
+  // of sixteen depend on the text alone: each is taken in turn before the next block.
+  const unsigned char* p = from + 1;
+  bool stopped = false;
+  while (!stopped && end - p >= 16) {
+    int stops = UnneededStops(p);
+    const unsigned char* const block = p;
+    p += 16;
+    while (stops != 0) {
+      const unsigned char* const q = block + std::countr_zero(static_cast<unsigned>(stops));
+      stops &= stops - 1;
+      const unsigned char c = *q;
+      if (c == kOpen) {
+        pathLengths.push_back(blockPath.size());
+        blockPath += kOpen;
+      } else if (c == kClose) {
+        if (!pathLengths.empty()) {
+          blockPath.resize(pathLengths.back());
+          pathLengths.pop_back();
+        }
+        previous = at.text.substr(static_cast<std::size_t>(q - begin), 1);
+        previousMoved = true;
+        need = needs.need(blockPath);
+        if (need != StfNeed::Nothing) {
+          p = q + 1;
+          stopped = true;
+          break;
+        }
+      } else if (c == kQuote || c == kBackslash || MayActOn(q, end)) {
+        // Such an item, or the one a quote or backslash stands in, is taken from its start.
+        p = q;
+        stopped = true;
+        break;
+      }
+    }
+  }
+  // Never inside an item: back to the start of the one p stands in.
+  while (p > from && !IsGap(p[-1])) {
+    --p;
+  }
+  at.pos = static_cast<std::size_t>(p - begin);
+  return p != from;
+}
+
+}  // namespace
+#endif
+
 void StfReader::SkipPlainItems(const StfNeeds& needs) {
   if (!top_) {
     return;
@@ -562,6 +675,12 @@ void StfReader::SkipPlainItems(const StfNeeds& needs) {
       need = needs.need(blockPath_);
       continue;
     }
+#if defined(__SSE2__)
+    if (need == StfNeed::Nothing &&
+        PassUnneededBlocks(needs, need, at, blockPath_, pathLengths_, previous, previousMoved)) {
+      continue;
+    }
+#endif
     const std::size_t start = at.pos;
     const bool names = need == StfNeed::Some;
     bool comment = false;
