@@ -466,6 +466,31 @@ TEST_F(OpenRailsReadingTest, LinesStayCountedAcrossBlocksPassedOver) {
   EXPECT_EQ(r.Record(R::Size).place.line, 13);
 }
 
+// Long blocks no record needs are passed over many bytes at a time: whatever stands at
+// whatever distance into such a block, the reading is the one made item by item, and the
+// record after the block, with its line, is read.
+TEST_F(OpenRailsReadingTest, LongBlocksPassedOverReadAsItemByItemAtEveryOffset) {
+  const std::string filler = "0.5 0.5 Position ( 0.0 3.8 5.45 ) Azimuth ( 0 0 0 ) Radius ( 2.5 )";
+  const char* const snippets[] = {
+      "\"a ) b\" + \"c\"", "x\\)y",      "#note ( z )", "Comment ( q ( r ) \"s)\" )",
+      "_c ( d )",          "skipper",    "Commentary",  "a\"b\"c",
+      "CoMmEnT x",         "\\\\ ( n )", "s\r\n\ti",    "\"x\"\"y\""};
+  for (const char* snippet : snippets) {
+    for (std::size_t pad = 0; pad < 34; ++pad) {
+      for (const char fill : {'p', ' '}) {
+        Put("Loco.eng",
+            Wagon("\tLights ( " + filler + " L" + std::string(pad, fill) + " " + snippet + " " +
+                  filler + " " + filler + " )\r\n" + "\tSize ( 1 2 3 )\r\n"));
+        const OpenRailsReading r = Read();
+        ASSERT_TRUE(r.Record(R::Size).found) << snippet << " after " << pad << Texts(r);
+        EXPECT_EQ(r.Record(R::Size).place.line,
+                  std::string(snippet).find('\n') == std::string::npos ? 5 : 6)
+            << snippet << " after " << pad;
+      }
+    }
+  }
+}
+
 // --- numbers and units ---
 
 struct UnitCase {
