@@ -39,10 +39,12 @@ const char* SeverityName(OpenRailsSeverity s) {
 
 }  // namespace
 
-OpenRailsReport ReadOpenRailsReport(const std::string& vehicle) {
+OpenRailsReport ReadOpenRailsReport(const std::string& vehicle, const std::string* vehicleBytes) {
   OpenRailsReport report;
+  OpenRailsOptions options;
+  options.vehicleBytes = vehicleBytes;
   try {
-    report.reading = ReadOpenRails(vehicle);
+    report.reading = ReadOpenRails(vehicle, options);
   } catch (const std::exception& e) {
     report.error = e.what();
   }

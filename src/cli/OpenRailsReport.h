@@ -22,8 +22,10 @@ struct OpenRailsReport {
   }
 };
 
-// Reads the vehicle as Open Rails does.
-OpenRailsReport ReadOpenRailsReport(const std::string& vehicle);
+// Reads the vehicle as Open Rails does; `vehicleBytes`, when given, are the vehicle file's
+// bytes as the caller has just read them.
+OpenRailsReport ReadOpenRailsReport(const std::string& vehicle,
+                                    const std::string* vehicleBytes = nullptr);
 
 // The value of the "openrails" key as JSON text: null when left out.
 std::string OpenRailsJson(const OpenRailsReport& report);

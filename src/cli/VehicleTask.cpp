@@ -237,7 +237,9 @@ VehicleReport RunVehicle(const std::string& path, const TaskOptions& options) {
   }
   report.messages = prompts.TakeMessages();
   if (options.openRails) {
-    report.openRails = ReadOpenRailsReport(path);
+    // The vehicle as it was just read, unless this run has written it since.
+    const bool asRead = pair.CarFileBytes && !report.savedCar;
+    report.openRails = ReadOpenRailsReport(path, asRead ? &*pair.CarFileBytes : nullptr);
   }
   return report;
 }

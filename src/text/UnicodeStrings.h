@@ -18,11 +18,11 @@ class EStringListError : public std::runtime_error {
 class TUnicodeStrings;
 using TNotifyEvent = std::function<void(TUnicodeStrings&)>;
 
-// What the program uses of the line lists: LoadFromFile, Count, Strings, Text, Unicode,
-// Put and SaveToBytes (a save replaces the record lines and writes the bytes through the
-// platform's safe replace), and Clear. The rest (objects, sorting, Find, IndexOf,
-// notifications, the wide text, SaveToFile) completes the general container and is
-// covered by its own tests; nothing in the program depends on it.
+// What the program uses of the line lists: LoadFromFile, LoadFromBytes, Count, Strings,
+// Text, Unicode, Put and SaveToBytes (a save replaces the record lines and writes the
+// bytes through the platform's safe replace), and Clear. The rest (objects, sorting,
+// Find, IndexOf, notifications, the wide text, SaveToFile) completes the general container
+// and is covered by its own tests; nothing in the program depends on it.
 
 // A list of 8-bit text lines loaded from, and saved to, a text file in UTF-16 LE with
 // byte-order mark or in 8-bit text; `Unicode` remembers which form the last load found.

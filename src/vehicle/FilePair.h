@@ -40,6 +40,10 @@ class FilePair {
   TUnicodeStringList CarLines;
   // The shape descriptor's lines as read (or last written).
   TUnicodeStringList BoxLines;
+  // The engine/wagon file's bytes as the pair was read from them (a save leaves them as
+  // they were), for a reading that takes the file as it stands, as Open Rails' does;
+  // nullopt when it could not be read.
+  std::optional<std::string> CarFileBytes;
   // A field of the shape descriptor changed since the pair was read or saved.
   bool BoxChanged = false;
   // A field of the engine/wagon file changed since the pair was read or saved.

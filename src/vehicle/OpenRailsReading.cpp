@@ -247,8 +247,12 @@ bool LineOneIncludes(const StfText& text) {
 class Reading : public StfHost {
  public:
   // `entries`: the vehicle's folder as listed, when it could be.
-  Reading(OpenRailsReading& result, const std::vector<FolderEntry>* entries, bool passOver)
-      : result_(result), entries_(entries), passOver_(passOver) {
+  Reading(OpenRailsReading& result, const std::vector<FolderEntry>* entries,
+          const OpenRailsOptions& options)
+      : result_(result),
+        entries_(entries),
+        passOver_(options.passOverBlocks),
+        vehicleBytes_(options.vehicleBytes) {
     vehicleSplit_ = Absolute(result.vehicle);
     vehicleFolder_ = vehicleSplit_;
     if (!vehicleFolder_.names.empty()) {
@@ -264,8 +268,11 @@ class Reading : public StfHost {
 
   // Loads the file Open Rails opens first; FileError when it cannot be read.
   void LoadFirst(const std::string& path) {
-    const FileKey key = !result_.overridden && vehicleKey_ ? *vehicleKey_ : LookUpPath(path).key;
-    AddText(path, ReadWholeFile(path), key);
+    if (!result_.overridden && vehicleKey_) {
+      AddText(path, VehicleBytes(path), *vehicleKey_);
+      return;
+    }
+    AddText(path, ReadWholeFile(path), LookUpPath(path).key);
   }
 
   void Run() {
@@ -353,6 +360,9 @@ class Reading : public StfHost {
     if (const auto known = byKey_.find(status.key); known != byKey_.end()) {
       return known->second;
     }
+    if (vehicleKey_ && status.key == *vehicleKey_ && vehicleBytes_ != nullptr) {
+      return AddText(path, *vehicleBytes_, status.key);
+    }
     const std::optional<FileIdentity> identity = StatFile(path);
     if (identity && identity->size > kMaxIncludeBytes) {
       const std::string megabytes =
@@ -370,6 +380,11 @@ class Reading : public StfHost {
   }
 
  private:
+  // The vehicle's bytes: as the caller read them, else from the file.
+  std::string VehicleBytes(const std::string& path) const {
+    return vehicleBytes_ != nullptr ? *vehicleBytes_ : ReadWholeFile(path);
+  }
+
   struct Found {
     OpenRailsRecordReading* record;
     int file;
@@ -792,6 +807,7 @@ class Reading : public StfHost {
   OpenRailsReading& result_;
   const std::vector<FolderEntry>* entries_;
   bool passOver_;
+  const std::string* vehicleBytes_;
   std::deque<StfText> texts_;
   std::vector<FileKey> keys_;
   std::map<FileKey, int> byKey_;
@@ -927,7 +943,7 @@ OpenRailsReading ReadOpenRails(const std::string& vehicle, const OpenRailsOption
   }
   result.overridden = override.has_value();
   result.file = override.value_or(vehicle);
-  Reading reading(result, listed ? &entries : nullptr, options.passOverBlocks);
+  Reading reading(result, listed ? &entries : nullptr, options);
   reading.LoadFirst(result.file);
   reading.Run();
   return result;

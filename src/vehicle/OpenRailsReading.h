@@ -143,6 +143,9 @@ struct OpenRailsOptions {
   // False hands every item to the reading one at a time, as Open Rails reads them; true
   // passes over the items no record needs. The two give the same reading.
   bool passOverBlocks = true;
+  // The vehicle file's bytes when the caller has just read them: taken in place of
+  // reading the file again, wherever the reading comes to it.
+  const std::string* vehicleBytes = nullptr;
 };
 
 // Reads the vehicle as Open Rails does. Never throws for what the files hold: every

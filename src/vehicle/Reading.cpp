@@ -86,8 +86,11 @@ void FilePair::ReadValues() {
     // of the very version of the file that the lists hold. The stamp comes first: a change
     // made while loading then shows at save time.
     CarStamp = StatFile(CarFileName);
+    CarFileBytes.reset();
     try {
-      CarLines.LoadFromFile(CarFileName);
+      std::string bytes = ReadWholeFile(CarFileName);
+      CarLines.LoadFromBytes(bytes);
+      CarFileBytes = std::move(bytes);
     } catch (const FileError& e) {
       cause = LoadCause(CarFileName, e);
       throw;

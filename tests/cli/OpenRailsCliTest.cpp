@@ -125,6 +125,29 @@ TEST_F(OpenRailsCliTest, OverrideOfAVehicleIsNeverAVehicleOfItsOwn) {
             std::string::npos);
 }
 
+// The reading takes the vehicle as the run left it: a set writes the file first, and the
+// reading after it, through an override's include too, shows the value written.
+TEST_F(OpenRailsCliTest, ReadingAfterASaveShowsTheFileAsWritten) {
+  const std::string t = WriteTree();
+  const std::vector<Json> objects =
+      Objects(Cli({"set", "--yes", "--json", "--decimal-separator", ".", "CarSizeX=3.05", t}).out);
+  ASSERT_EQ(objects.size(), 3u);
+  for (const Json& o : objects) {
+    EXPECT_EQ(o["saved"]["car"], true) << o.dump();
+  }
+  // b reads its Size through the override's include, c from the vehicle itself.
+  EXPECT_EQ(objects[1]["openrails"]["records"]["Size"]["values"][0], 3.05);
+  EXPECT_EQ(objects[2]["openrails"]["records"]["Size"]["values"][0], 3.05);
+  // a's override gives Size again, so Open Rails goes on reading its own.
+  EXPECT_EQ(objects[0]["openrails"]["records"]["Size"]["values"][0], 3.2);
+
+  // A check after it reads the same.
+  const std::vector<Json> again = Objects(Cli({"check", "--json", t}).out);
+  ASSERT_EQ(again.size(), 3u);
+  EXPECT_EQ(again[1]["openrails"]["records"]["Size"]["values"][0], 3.05);
+  EXPECT_EQ(again[2]["openrails"]["records"]["Size"]["values"][0], 3.05);
+}
+
 TEST_F(OpenRailsCliTest, NoOpenRailsLeavesTheReadingOut) {
   const std::string t = WriteTree();
   const CliResult r = Cli({"check", "--json", "--no-openrails", t});
