@@ -38,7 +38,7 @@ Outcome Process(const WalkItem& item, const BatchRunner::Work& work,
   }
   o.vehicle = true;
   try {
-    const VehicleReport r = work(item.path);
+    const VehicleReport r = work(item);
     o.out = format(r);
     o.err = r.messages;
     o.read = r.Read();

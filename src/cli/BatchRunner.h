@@ -42,7 +42,7 @@ struct RunTotals {
 // few per thread, so memory does not grow with the tree.
 class BatchRunner {
  public:
-  using Work = std::function<VehicleReport(const std::string& path)>;
+  using Work = std::function<VehicleReport(const WalkItem& item)>;
   // The standard output text of one report.
   using Format = std::function<std::string(const VehicleReport& report)>;
 

@@ -220,7 +220,9 @@ ExitStatus RunBatch(Action action, Options& o, std::vector<Assignment> assignmen
     }
     return tree ? ReportLine(r, style) : ReportBlock(r, style);
   };
-  BatchRunner::Work work = [&task](const std::string& path) { return RunVehicle(path, task); };
+  BatchRunner::Work work = [&task](const WalkItem& item) {
+    return RunVehicle(item.path, task, item.folderEntries.get());
+  };
 
   for (const Assignment& a : task.assignments) {
     if (a.field == FieldId::CarSizeZ && !quiet) {

@@ -39,10 +39,12 @@ const char* SeverityName(OpenRailsSeverity s) {
 
 }  // namespace
 
-OpenRailsReport ReadOpenRailsReport(const std::string& vehicle, const std::string* vehicleBytes) {
+OpenRailsReport ReadOpenRailsReport(const std::string& vehicle, const std::string* vehicleBytes,
+                                    const std::vector<FolderEntry>* folderEntries) {
   OpenRailsReport report;
   OpenRailsOptions options;
   options.vehicleBytes = vehicleBytes;
+  options.folderEntries = folderEntries;
   try {
     report.reading = ReadOpenRails(vehicle, options);
   } catch (const std::exception& e) {

@@ -22,10 +22,11 @@ struct OpenRailsReport {
   }
 };
 
-// Reads the vehicle as Open Rails does; `vehicleBytes`, when given, are the vehicle file's
-// bytes as the caller has just read them.
+// Reads the vehicle as Open Rails does; `vehicleBytes` and `folderEntries`, when given,
+// are the vehicle file's bytes and its folder's names as the caller has just read them.
 OpenRailsReport ReadOpenRailsReport(const std::string& vehicle,
-                                    const std::string* vehicleBytes = nullptr);
+                                    const std::string* vehicleBytes = nullptr,
+                                    const std::vector<FolderEntry>* folderEntries = nullptr);
 
 // The value of the "openrails" key as JSON text: null when left out.
 std::string OpenRailsJson(const OpenRailsReport& report);

@@ -68,10 +68,15 @@ bool TreeWalk::Enter(std::string folder, FileKey key, WalkItem& item) {
     listing = ReadListing(folder);
   }
   if (!listing.ok) {
-    item = {WalkItem::Kind::Unreadable, folder, {}, "cannot read the folder: " + listing.reason};
+    item = {WalkItem::Kind::Unreadable,
+            folder,
+            {},
+            "cannot read the folder: " + listing.reason,
+            nullptr};
     return false;
   }
   Level level;
+  level.listing = std::make_shared<const std::vector<FolderEntry>>(listing.names);
   for (FolderEntry& n : listing.names) {
     Entry e;
     e.plainFile = n.plainFile;
@@ -116,7 +121,7 @@ bool TreeWalk::Next(WalkItem& item) {
         continue;
       }
       // Anything else is opened as the window would open it, and fails as it would.
-      item = {WalkItem::Kind::Vehicle, operand, FolderKeyOfFile(operand), {}};
+      item = {WalkItem::Kind::Vehicle, operand, FolderKeyOfFile(operand), {}, nullptr};
       return true;
     }
 
@@ -133,7 +138,7 @@ bool TreeWalk::Next(WalkItem& item) {
       continue;
     }
     if (entry.plainFile) {
-      item = {WalkItem::Kind::Vehicle, std::move(path), level.key, {}};
+      item = {WalkItem::Kind::Vehicle, std::move(path), level.key, {}, level.listing};
       return true;
     }
     PathStatus info;
@@ -148,7 +153,7 @@ bool TreeWalk::Next(WalkItem& item) {
       case PathKind::Other:
         continue;
       case PathKind::Unreadable:
-        item = {WalkItem::Kind::Unreadable, std::move(path), level.key, info.reason};
+        item = {WalkItem::Kind::Unreadable, std::move(path), level.key, info.reason, nullptr};
         return true;
       case PathKind::Folder:
         if (OnStack(info.key)) {
@@ -160,7 +165,7 @@ bool TreeWalk::Next(WalkItem& item) {
         continue;
       case PathKind::File:
         if (IsVehicleFileName(name)) {
-          item = {WalkItem::Kind::Vehicle, std::move(path), level.key, {}};
+          item = {WalkItem::Kind::Vehicle, std::move(path), level.key, {}, level.listing};
           return true;
         }
         continue;

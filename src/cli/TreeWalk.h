@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -21,6 +22,9 @@ struct WalkItem {
   FileKey folder;
   // Why it could not be read.
   std::string message;
+  // The names of the vehicle's folder as the walk listed it; null for a file given as an
+  // operand.
+  std::shared_ptr<const std::vector<FolderEntry>> folderEntries;
 };
 
 // The vehicles named by the command line's operands, one at a time: a file as it is
@@ -65,6 +69,8 @@ class TreeWalk {
     std::size_t nextToRead = 0;  // where the search for folders to read ahead goes on
     // An OpenRails folder: its files are overrides, read with the vehicles above.
     bool overrides = false;
+    // Every name of the folder as listed, for the vehicles found in it.
+    std::shared_ptr<const std::vector<FolderEntry>> listing;
   };
 
   // Lists the folder onto the stack; false with `item` telling why when it cannot.

@@ -177,7 +177,8 @@ VehicleReport Restore(const std::string& path, const TaskOptions& options) {
 
 }  // namespace
 
-VehicleReport RunVehicle(const std::string& path, const TaskOptions& options) {
+VehicleReport RunVehicle(const std::string& path, const TaskOptions& options,
+                         const std::vector<FolderEntry>* folderEntries) {
   if (options.action == Action::Restore) {
     return Restore(path, options);
   }
@@ -239,7 +240,8 @@ VehicleReport RunVehicle(const std::string& path, const TaskOptions& options) {
   if (options.openRails) {
     // The vehicle as it was just read, unless this run has written it since.
     const bool asRead = pair.CarFileBytes && !report.savedCar;
-    report.openRails = ReadOpenRailsReport(path, asRead ? &*pair.CarFileBytes : nullptr);
+    report.openRails =
+        ReadOpenRailsReport(path, asRead ? &*pair.CarFileBytes : nullptr, folderEntries);
   }
   return report;
 }

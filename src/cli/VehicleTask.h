@@ -59,7 +59,9 @@ bool IsEditableField(FieldId id);
 std::vector<std::string> EditableFieldNames();
 
 // Opens the vehicle as the window's Open command would, then fixes or sets and saves as
-// its commands would, and reports what the window would show afterwards.
-VehicleReport RunVehicle(const std::string& path, const TaskOptions& options);
+// its commands would, and reports what the window would show afterwards. `folderEntries`,
+// when given, are the names of the vehicle's folder as the caller has just listed them.
+VehicleReport RunVehicle(const std::string& path, const TaskOptions& options,
+                         const std::vector<FolderEntry>* folderEntries = nullptr);
 
 }  // namespace dravik

@@ -915,10 +915,12 @@ OpenRailsReading ReadOpenRails(const std::string& vehicle, const OpenRailsOption
   OpenRailsReading result;
   result.vehicle = vehicle;
   // The vehicle's folder is listed once: for the OpenRails folder and for the shape.
-  std::vector<FolderEntry> entries;
+  std::vector<FolderEntry> listedEntries;
   std::string reason;
   const std::string folder = FolderPart(vehicle);
-  const bool listed = ListFolder(folder, entries, reason);
+  const bool listed = options.folderEntries != nullptr || ListFolder(folder, listedEntries, reason);
+  const std::vector<FolderEntry>& entries =
+      options.folderEntries != nullptr ? *options.folderEntries : listedEntries;
   std::optional<std::string> override;
   if (options.override) {
     override = options.override->empty() ? std::nullopt : options.override;

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/Files.h"
+
 namespace dravik {
 
 // The records of a vehicle that Open Rails' reading reports, in this order.
@@ -146,6 +148,9 @@ struct OpenRailsOptions {
   // The vehicle file's bytes when the caller has just read them: taken in place of
   // reading the file again, wherever the reading comes to it.
   const std::string* vehicleBytes = nullptr;
+  // The names of the vehicle's folder when the caller has just listed it; listed when
+  // null.
+  const std::vector<FolderEntry>* folderEntries = nullptr;
 };
 
 // Reads the vehicle as Open Rails does. Never throws for what the files hold: every

@@ -115,6 +115,32 @@ TEST_F(TreeTest, OperandsKeepTheirOrderAndAFileIsTakenAsGiven) {
                                       dir.Path("notes.txt")}));
 }
 
+// A vehicle found in a folder comes with the folder's names as listed, every one of them,
+// for the readings that look there again; a file given as it is comes without.
+TEST_F(TreeTest, VehiclesOfAFolderComeWithItsListing) {
+  dir.Write("T/a.eng", "x");
+  dir.Write("T/a.sd", "x");
+  dir.Write("T/OpenRails/a.eng", "x");
+  dir.Write("T/sub/b.wag", "x");
+  TreeWalk walk({dir.Path("T"), dir.Path("T/a.eng")});
+  std::vector<std::pair<std::string, std::vector<std::string>>> seen;
+  WalkItem item;
+  while (walk.Next(item)) {
+    std::vector<std::string> names;
+    if (item.folderEntries) {
+      for (const FolderEntry& entry : *item.folderEntries) {
+        names.push_back(entry.name);
+      }
+      std::sort(names.begin(), names.end());
+    }
+    seen.emplace_back(NamePart(item.path), names);
+  }
+  using Seen = std::vector<std::pair<std::string, std::vector<std::string>>>;
+  EXPECT_EQ(seen, (Seen{{"a.eng", {"OpenRails", "a.eng", "a.sd", "sub"}},
+                        {"b.wag", {"b.wag"}},
+                        {"a.eng", {}}}));
+}
+
 #if !defined(_WIN32)
 TEST_F(TreeTest, LinksAreFollowedButNeverIntoALoop) {
   dir.Write("outside/v.eng", "x");
