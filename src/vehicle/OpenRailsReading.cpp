@@ -385,11 +385,6 @@ class Reading : public StfHost {
     return vehicleBytes_ != nullptr ? *vehicleBytes_ : ReadWholeFile(path);
   }
 
-  struct Found {
-    OpenRailsRecordReading* record;
-    int file;
-  };
-
   int AddText(const std::string& path, std::string bytes, FileKey key) {
     texts_.push_back(MakeText(path, std::move(bytes)));
     keys_.push_back(key);
