@@ -43,28 +43,15 @@ void JsonText::Separate() {
   }
 }
 
-JsonText& JsonText::BeginObject() {
+JsonText& JsonText::Open(char bracket) {
   Separate();
-  text_ += '{';
+  text_ += bracket;
   empty_.push_back(true);
   return *this;
 }
 
-JsonText& JsonText::EndObject() {
-  text_ += '}';
-  empty_.pop_back();
-  return *this;
-}
-
-JsonText& JsonText::BeginArray() {
-  Separate();
-  text_ += '[';
-  empty_.push_back(true);
-  return *this;
-}
-
-JsonText& JsonText::EndArray() {
-  text_ += ']';
+JsonText& JsonText::Close(char bracket) {
+  text_ += bracket;
   empty_.pop_back();
   return *this;
 }

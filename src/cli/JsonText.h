@@ -14,10 +14,10 @@ class JsonText {
   // Room for a vehicle's Open Rails part without growing.
   JsonText() { text_.reserve(2048); }
 
-  JsonText& BeginObject();
-  JsonText& EndObject();
-  JsonText& BeginArray();
-  JsonText& EndArray();
+  JsonText& BeginObject() { return Open('{'); }
+  JsonText& EndObject() { return Close('}'); }
+  JsonText& BeginArray() { return Open('['); }
+  JsonText& EndArray() { return Close(']'); }
   // The key of the next value in the object open.
   JsonText& Key(std::string_view key);
   JsonText& String(std::string_view text);
@@ -32,6 +32,8 @@ class JsonText {
  private:
   // A comma before a key or a value that is not the first in its object or array.
   void Separate();
+  JsonText& Open(char bracket);
+  JsonText& Close(char bracket);
 
   std::string text_;
   // For each object or array open: whether nothing is in it yet.

@@ -378,23 +378,34 @@ struct Cursor {
     return end < text.size() && (text[end] == kQuote || text[end] == kBackslash);
   }
 
-  void Escape(std::string* content) {
+  // A backslash's character: \n and \t stand for a line feed and a tab; a lone backslash
+  // (one not escaping another) is noted in `escaped`.
+  void Escape(std::string* content, bool* escaped) {
     const int e = Read();
+    if (escaped != nullptr && e != kBackslash) {
+      *escaped = true;
+    }
     if (content == nullptr || e == kEnd) {
       return;
     }
     *content += e == 'n' ? '\n' : e == 't' ? '\t' : static_cast<char>(e);
   }
 
+  // How a quoted item ended.
+  enum class Quoted {
+    Closed,     // at its closing quote, with no "+" after it
+    TextEnded,  // at the end of the text
+    NotJoined,  // after a "+" that no quoted text follows, at what does
+  };
   // A quoted item after its opening quote, with the "+" that joins the next quoted text.
-  void PassQuoted(std::string* content) {
+  Quoted PassQuoted(std::string* content, bool* escaped = nullptr) {
     for (;;) {
       const int c = Read();
       if (c == kEnd) {
-        return;
+        return Quoted::TextEnded;
       }
       if (c == kBackslash) {
-        Escape(content);
+        Escape(content, escaped);
         continue;
       }
       if (c != kQuote) {
@@ -405,12 +416,16 @@ struct Cursor {
       }
       PassBlanks();
       if (Peek() != '+') {
-        return;
+        return Quoted::Closed;
       }
       Read();
       PassBlanks();
-      if (Peek() != kQuote) {
-        return;
+      const int next = Peek();
+      if (next == kEnd) {
+        return Quoted::TextEnded;
+      }
+      if (next != kQuote) {
+        return Quoted::NotJoined;
       }
       Read();
     }
@@ -418,7 +433,7 @@ struct Cursor {
 
   // A plain item: its first character as it stands, then up to a blank (taken), a block
   // marker (left) or a quote (taken); a backslash takes the character after it.
-  void PassPlain(std::string* content) {
+  void PassPlain(std::string* content, bool* escaped = nullptr) {
     int c = Read();
     if (content != nullptr) {
       *content += static_cast<char>(c);
@@ -437,7 +452,7 @@ struct Cursor {
         return;
       }
       if (c == kBackslash) {
-        Escape(content);
+        Escape(content, escaped);
       } else if (content != nullptr) {
         *content += static_cast<char>(c);
       }
@@ -467,13 +482,16 @@ struct Cursor {
   }
 
   // The "#..." or "_..." that marks a comment: up to a blank (taken) or a block marker.
-  void PassMarker() {
+  // True when the text ends first.
+  bool PassMarker() {
     Read();
-    for (int m = Peek(); m != kEnd && m != kOpen && m != kClose; m = Peek()) {
+    int m = Peek();
+    for (; m != kEnd && m != kOpen && m != kClose; m = Peek()) {
       if (IsBlank(Read())) {
-        return;
+        return false;
       }
     }
+    return m == kEnd;
   }
 
   // What a comment passes over: the next item or block. False, having moved anywhere,
@@ -817,102 +835,33 @@ std::string StfReader::ReadOwnItem(bool skipMode, bool stringMode) {
   if (c == kOpen || c == kClose) {
     return Update(std::string(1, static_cast<char>(c)));
   }
+  // The item's characters as the passing over reads them, from its first one.
+  Cursor at{text_, start};
   if (!skipMode && !stringMode && (c == '#' || c == '_')) {
-    for (;;) {
-      c = Peek();
-      if (c == kOpen || c == kClose) {
-        break;
-      }
-      c = Read();
-      if (c == kEnd) {
-        return Update({});
-      }
-      if (IsBlank(c)) {
-        break;
-      }
-    }
-    return SkipComment(skipMode, stringMode);
+    const bool ended = at.PassMarker();
+    pos_ = at.pos;
+    return ended ? Update({}) : SkipComment(skipMode, stringMode);
   }
 
   std::string item;
-  const auto escape = [&] {
-    const int e = Read();
-    if (e == 'n') {
-      item += '\n';
-    } else if (e == 't') {
-      item += '\t';
-    } else if (e != kEnd) {
-      item += static_cast<char>(e);
-    }
-    if (e != kBackslash) {
-      host_.lastEscaped = true;
-    }
-  };
+  bool escaped = false;
   if (c == kQuote) {
-    for (;;) {
-      c = Read();
-      if (c == kEnd) {
-        host_.lastWritten = text_.substr(start, pos_ - start);
-        return Update(std::move(item));
-      }
-      if (c == kBackslash) {
-        escape();
-      } else if (c != kQuote) {
-        item += static_cast<char>(c);
-      } else {
-        // A "+" after the closing quote joins the next quoted text.
-        if (PeekPastWhitespace() != '+') {
-          break;
-        }
-        Read();
-        c = PeekPastWhitespace();
-        if (c == kEnd) {
-          host_.lastWritten = text_.substr(start, pos_ - start);
-          return Update(std::move(item));
-        }
-        if (c != kQuote) {
-          if (skipMode) {
-            return {};
-          }
-          host_.lastWritten = text_.substr(start, pos_ - start);
-          return Update(std::move(item));
-        }
-        Read();
-      }
+    ++at.pos;
+    const Cursor::Quoted how = at.PassQuoted(&item, &escaped);
+    pos_ = at.pos;
+    host_.lastEscaped = escaped;
+    if (how == Cursor::Quoted::NotJoined && skipMode) {
+      return {};
+    }
+    if (how != Cursor::Quoted::Closed) {
+      host_.lastWritten = text_.substr(start, pos_ - start);
+      return Update(std::move(item));
     }
   } else {
-    // The first character is taken as it stands, a backslash too; the plain characters
-    // after it in one run.
-    std::size_t end = pos_;
-    while (end < size) {
-      const char d = text_[end];
-      if (IsBlank(static_cast<unsigned char>(d)) || d == kOpen || d == kClose || d == kQuote ||
-          d == kBackslash) {
-        break;
-      }
-      ++end;
-    }
-    item.assign(text_.data() + start, end - start);
-    pos_ = end;
-    for (;;) {
-      c = Peek();
-      if (c == kOpen || c == kClose) {
-        break;
-      }
-      if (c == kQuote) {
-        Read();
-        break;
-      }
-      c = Read();
-      if (c == kEnd || IsBlank(c)) {
-        break;
-      }
-      if (c == kBackslash) {
-        escape();
-      } else {
-        item += static_cast<char>(c);
-      }
-    }
+    // The first character is taken as it stands, a backslash too.
+    at.PassPlain(&item, &escaped);
+    pos_ = at.pos;
+    host_.lastEscaped = escaped;
   }
   host_.lastWritten = Trimmed(text_.substr(start, pos_ - start));
   if (skipMode) {
