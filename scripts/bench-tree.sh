@@ -103,7 +103,7 @@ echo
 # many more runs keep their median steady.
 scale_runs=$((runs * 8))
 echo "== One engine file growing (check --json --jobs 1, start-up subtracted, median of $scale_runs runs)"
-base=$(seconds "$("$time_runs" "$scale_runs" "$cli" check --json "$work/none.eng")")
+base=$(seconds "$("$time_runs" "$scale_runs" "$cli" check --json --jobs 1 "$work/none.eng")")
 min=""
 max=""
 for lines in 10000 100000 1000000; do
