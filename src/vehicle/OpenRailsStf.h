@@ -88,10 +88,11 @@ class StfReader {
   // Returns how many of the items passed over read as numbers at the block's level.
   int SkipRestOfBlock();
 
-  // On the top reader: passes over the plain items (no quote, no backslash, no comment,
-  // no include) that `needs` does not ask for, in its own text or in the include being
-  // read, exactly as ReadItem would take them. Stops before an item that is needed or
-  // that needs ReadItem, and at the end of the text being read.
+  // On the top reader: passes over the items `needs` does not ask for, in its own text
+  // or in the include being read, exactly as ReadItem would take them; in blocks whose
+  // items are not needed, comments, quoted and escaped items too. Stops before an item
+  // that is needed or that ReadItem must take (an include, a quoted item where names
+  // count, a comment it cannot pass over the same way), and at the end of the text.
   void SkipPlainItems(const StfNeeds& needs);
 
   // The block path with the last item, lower case: "wagon(size"; top reader only.
