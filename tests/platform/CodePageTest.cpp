@@ -179,8 +179,9 @@ TEST(CodePageWtf8, SpecialUnitAnywhereInAsciiRuns) {
       {"Unpaired", u"\xD800", "\xED\xA0\x80"},
   };
   for (const WtfCase& special : specials) {
-    for (std::size_t before = 0; before < 10; ++before) {
-      for (std::size_t after = 0; after < 10; ++after) {
+    // Past two blocks of eight on either side.
+    for (std::size_t before = 0; before < 18; ++before) {
+      for (std::size_t after = 0; after < 18; ++after) {
         SCOPED_TRACE(std::string(special.name) + " " + std::to_string(before) + "+" +
                      std::to_string(after));
         const std::u16string text =
