@@ -3,25 +3,20 @@
 #include <charconv>
 #include <cmath>
 
-#include <nlohmann/json.hpp>
-
 namespace dravik {
-namespace {
 
 using Json = nlohmann::ordered_json;
 
-std::string Dumped(const Json& value) {
+std::string DumpedJson(const Json& value) {
   return value.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
-
-}  // namespace
 
 void AppendJsonString(std::string& out, std::string_view text) {
   // Printable ASCII but the quote and the backslash stands as it is; anything else is
   // left to the library, which escapes controls and replaces invalid UTF-8.
   for (const char c : text) {
     if (c < ' ' || c > '~' || c == '"' || c == '\\') {
-      out += Dumped(Json(std::string(text)));
+      out += DumpedJson(Json(std::string(text)));
       return;
     }
   }

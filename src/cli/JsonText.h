@@ -4,7 +4,13 @@
 #include <string_view>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 namespace dravik {
+
+// A value as the command line writes its JSON: compact, and with bytes that are not
+// UTF-8 (paths need not be) shown replaced rather than failing.
+std::string DumpedJson(const nlohmann::ordered_json& value);
 
 // JSON written straight to text, the same text nlohmann::json's compact dump writes (with
 // invalid UTF-8 replaced): for the large parts of a report, where building a value tree

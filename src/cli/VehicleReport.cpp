@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "cli/CliPrompts.h"
+#include "cli/JsonText.h"
 
 namespace dravik {
 namespace {
@@ -134,11 +135,6 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-std::string Dumped(const Json& value) {
-  // Paths need not be UTF-8; such bytes are shown replaced rather than failing.
-  return value.dump(-1, ' ', false, Json::error_handler_t::replace);
-}
-
 // The report's object in two parts: the keys before "openrails", in `j`, and those
 // after it, in `tail`. A restore report has no "openrails" and no tail.
 void ReportObject(const VehicleReport& r, Json& j, Json& tail) {
@@ -196,7 +192,7 @@ std::string ReportJson(const VehicleReport& r) {
   Json j;
   Json tail = Json::object();
   ReportObject(r, j, tail);
-  std::string text = Dumped(j);
+  std::string text = DumpedJson(j);
   if (r.restoreTried) {
     return text;
   }
@@ -207,7 +203,7 @@ std::string ReportJson(const VehicleReport& r) {
   if (tail.empty()) {
     return text + "}";
   }
-  const std::string rest = Dumped(tail);
+  const std::string rest = DumpedJson(tail);
   return text + "," + rest.substr(1);
 }
 
